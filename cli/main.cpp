@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("tarrovane_play");
+  return 0;
+}

@@ -1,0 +1,95 @@
+#include "common/QtHost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace tz {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString TitleOr(const std::string& title) { return Q(title.empty() ? kAppTitle : title); }
+
+QMessageBox::StandardButtons ToQt(Buttons b) {
+  switch (b) {
+    case Buttons::OK: return QMessageBox::Ok;
+    case Buttons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case Buttons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon ToQt(Icon i) {
+  switch (i) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+  }
+  return QMessageBox::NoIcon;
+}
+
+Answer FromQt(int button) {
+  switch (button) {
+    case QMessageBox::Ok: return Answer::OK;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Abort: return Answer::Abort;
+    case QMessageBox::Retry: return Answer::Retry;
+    case QMessageBox::Ignore: return Answer::Ignore;
+    default: return Answer::Cancel;
+  }
+}
+
+}  // namespace
+
+Answer QtHost::MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
+  QMessageBox box(ToQt(icon), TitleOr(title), Q(text), ToQt(buttons), owner_);
+  // A box must never appear under an hourglass: the user has to answer it.
+  if (hourglass_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int result = box.exec();
+  if (hourglass_) QApplication::restoreOverrideCursor();
+  return FromQt(result);
+}
+
+std::optional<std::string> QtHost::InputBox(const std::string& prompt, const std::string& title,
+                                            const std::string& defaultText) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(owner_, TitleOr(title), Q(prompt), QLineEdit::Normal, Q(defaultText), &ok);
+  if (!ok) return std::nullopt;
+  return text.toStdString();
+}
+
+void QtHost::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtHost::WaitEvents(int maxMs) {
+  if (maxMs <= 0) {
+    DoEvents();
+    return;
+  }
+  // A nested loop that sleeps in the system until an event or the timer arrives.
+  QEventLoop loop;
+  QTimer::singleShot(maxMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void QtHost::SetPointer(Pointer pointer) {
+  const bool want = pointer == Pointer::Hourglass;
+  if (want == hourglass_) return;
+  hourglass_ = want;
+  if (want) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
+}
+
+void QtHost::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(Q(text)); }
+
+std::string QtHost::ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+}  // namespace tz

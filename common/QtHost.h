@@ -1,0 +1,28 @@
+#pragma once
+// The Host of the real program: Qt message boxes, input dialogs, the event loop, the clipboard.
+#include "common/Host.h"
+
+class QWidget;
+
+namespace tz {
+
+class QtHost : public Host {
+ public:
+  explicit QtHost(QWidget* owner = nullptr) : owner_(owner) {}
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+
+  Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
+  void DoEvents() override;
+  void WaitEvents(int maxMs) override;
+  void SetPointer(Pointer pointer) override;
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
+
+ private:
+  QWidget* owner_;
+  bool hourglass_ = false;
+};
+
+}  // namespace tz

@@ -1,0 +1,45 @@
+#include "common/ScriptedHost.h"
+
+namespace tz {
+
+Answer ScriptedHost::MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
+  shown.push_back({Shown::Kind::MsgBox, text, title, buttons, icon});
+  if (!answers.empty()) {
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  if (defaultAnswer) return *defaultAnswer;
+  switch (buttons) {
+    case Buttons::OK: return Answer::OK;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return Answer::No;
+    default: return Answer::Cancel;
+  }
+}
+
+std::optional<std::string> ScriptedHost::InputBox(const std::string& prompt, const std::string& title,
+                                                  const std::string& defaultText) {
+  shown.push_back({Shown::Kind::InputBox, prompt, title, Buttons::OKCancel, Icon::None});
+  (void)defaultText;
+  if (inputs.empty()) return std::nullopt;
+  auto reply = inputs.front();
+  inputs.pop_front();
+  return reply;
+}
+
+void ScriptedHost::DoEvents() {
+  ++eventCalls;
+  if (onEvents) onEvents();
+}
+
+void ScriptedHost::WaitEvents(int) { DoEvents(); }
+
+std::vector<std::string> ScriptedHost::MessageTexts() const {
+  std::vector<std::string> out;
+  for (const auto& s : shown)
+    if (s.kind == Shown::Kind::MsgBox) out.push_back(s.text);
+  return out;
+}
+
+}  // namespace tz

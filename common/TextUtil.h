@@ -1,0 +1,20 @@
+#pragma once
+// Small text helpers shared by the readers: trimming, case-insensitive tests, CR LF splitting.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tz {
+
+// Removes leading and trailing space characters only (tabs stay).
+std::string TrimSpaces(std::string_view text);
+std::string ToUpperAscii(std::string_view text);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+// 1-based position of `needle` in `text` compared without regard to case, 0 when absent.
+size_t FindNoCase(std::string_view text, std::string_view needle);
+// Splits at every CR LF; a lone CR or LF stays inside its line.
+std::vector<std::string> SplitCrLf(std::string_view text);
+std::vector<std::string> Split(std::string_view text, char separator);
+
+}  // namespace tz

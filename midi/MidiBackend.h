@@ -1,0 +1,46 @@
+#pragma once
+// The MIDI services behind one interface: a MidiBackend is one API (ALSA, JACK, the built-in
+// synthesizer, a recorder for tests); MidiSystem lists the ports of all backends the way the
+// device dialog shows them and opens them by list index.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace midi {
+
+// An open output port. Sends return false on failure; they never block for long or show anything.
+class MidiOutput {
+ public:
+  virtual ~MidiOutput() = default;
+  virtual bool SendShort(const uint8_t* bytes, size_t count) = 0;
+  virtual bool SendLong(const std::vector<uint8_t>& message) = 0;
+  // Output volume level: the built-in synth sets its gain, ports get Master Volume SysEx.
+  virtual bool SetVolume(double fraction) = 0;
+  virtual std::string Name() const = 0;
+};
+
+// Called on the backend's input thread with one complete message and its time stamp in seconds.
+using InputCallback = std::function<void(const std::vector<uint8_t>& message, double stamp)>;
+
+class MidiInput {
+ public:
+  virtual ~MidiInput() = default;
+  // Routes this input to the output inside the backend (THRU); false with `error` when it can't.
+  virtual bool ConnectThru(MidiOutput& output, std::string& error) = 0;
+  virtual std::string Name() const = 0;
+};
+
+class MidiBackend {
+ public:
+  virtual ~MidiBackend() = default;
+  virtual std::string ApiName() const = 0;  // "ALSA", "JACK", "Synth", "Recorder"
+  virtual std::vector<std::string> OutputNames() = 0;
+  virtual std::vector<std::string> InputNames() = 0;
+  // nullptr with the backend's own error text on failure.
+  virtual std::unique_ptr<MidiOutput> OpenOutput(int index, std::string& error) = 0;
+  virtual std::unique_ptr<MidiInput> OpenInput(int index, InputCallback callback, std::string& error) = 0;
+};
+
+}  // namespace midi

@@ -1,0 +1,62 @@
+#pragma once
+// The module midi's shared state: one instance per run, passed by reference, so tests can make
+// a fresh one. Field names are the names used throughout the program.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tz { class Clock; class Host; }
+namespace record { class MidiFileWriter; }
+
+namespace midi {
+
+class MidiOutput;
+class MidiInput;
+class MidiSystem;
+
+inline constexpr int kNoDevice = 256;  // no device chosen yet
+inline constexpr int kMidiMapper = -1;  // the system's default output
+
+struct State {
+  // Services: the device list and the clock the recorder reads. Not owned.
+  MidiSystem* System = nullptr;
+  tz::Clock* Clock = nullptr;
+  tz::Host* Host = nullptr;
+
+  std::unique_ptr<MidiOutput> MidiOutHandle;  // null when the output is closed
+  int32_t MidiOutDevice = kNoDevice;
+  std::unique_ptr<MidiInput> MidiInHandle;  // null when the input is closed
+  int32_t MidiInDevice = kNoDevice;
+
+  int32_t MsgStatus = 0;
+  int32_t MsgData1 = 0;
+  int32_t MsgData2 = 0;
+
+  // 16 channels x {instrument, note-on velocity, note-off velocity, slurred on, slurred off}.
+  std::array<std::array<int16_t, 5>, 16> ChannelInstrument{};
+  int16_t ChannelCount = 3;
+  bool ProgramsDirty = false;
+  int16_t MonoChannel = 0;
+
+  bool Recording = false;
+  bool RecordSilent = false;
+  float RecordTicksPerMs = 0;
+  int32_t RecordLastTime = 0;
+  record::MidiFileWriter* Midifile1 = nullptr;  // the open recording, when Recording
+
+  std::array<float, 6> DynFactors{0.53f, 0.7f, 0.85f, 1.0f, 1.13f, 1.28f};  // pp p mp mf f ff
+  int16_t DefaultDynamic = 4;
+  int16_t NoteOffDelay = 0;
+  float SlurVelocityFactor = 0.75f;
+  bool ChannelClickIncrease = true;
+  int16_t MidiVolume = 4;
+  std::string MusicFolder;
+
+  State();
+  ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+};
+
+}  // namespace midi

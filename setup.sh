@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what the program needs on Debian 12, builds it, then starts it (`run`) or runs every
+# test (`test`). Works as root or through sudo.
+set -euo pipefail
+cd "$(dirname "$0")"
+mode="${1:-run}"
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  librtmidi-dev libfluidsynth-dev fluid-soundfont-gm
+  libgtest-dev libgmock-dev libbenchmark-dev
+  jackd2 jack-tools midicsv python3-mido
+  xvfb xauth imagemagick
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  # jackd2 asks about real-time priority; the default answer is fine.
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections 2>/dev/null || true
+  $SUDO apt-get update -q
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+
+case "$mode" in
+  run)
+    exec build/bin/tarrovane_zudeva
+    ;;
+  test)
+    exec scripts/run-tests.sh build
+    ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac

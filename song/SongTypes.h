@@ -1,0 +1,27 @@
+#pragma once
+// The loaded song as the rest of the program sees it: header values and the lines of List1.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace song {
+
+struct SongHeader {
+  std::string SongPath;  // "" until a song is loaded
+  std::string SongName;
+  int16_t BeatsPerMeasure = 4;
+  int16_t SingleBeatNote = 4;
+  int16_t Pace = 100;
+  bool PolyDur = false;
+  double SecsPerWholeNote = 0;
+};
+
+// One item of List1: its text and its 32-bit item number (a MonoDur chord's length in ms).
+struct SongLine {
+  std::string text;
+  int32_t number = 0;
+};
+
+using SongLines = std::vector<SongLine>;
+
+}  // namespace song
