@@ -44,3 +44,32 @@ class MidiBackend {
 };
 
 }  // namespace midi
+
+namespace midi {
+
+// All backends together, in the order the device dialog lists their ports. Device ids are
+// indexes into Outputs() / Inputs(); kMidiMapper (-1) opens the system's default output, the
+// built-in synthesizer.
+class MidiSystem {
+ public:
+  struct Port {
+    std::string name;  // shown to the user, e.g. "JACK: midi-monitor:input"
+    MidiBackend* backend = nullptr;
+    int index = 0;  // the port's index inside its backend
+  };
+
+  void AddBackend(std::unique_ptr<MidiBackend> backend);
+  // The backend that stands where the MIDI mapper stands.
+  void SetDefaultOutput(MidiBackend* backend, int index);
+  std::vector<Port> Outputs();
+  std::vector<Port> Inputs();
+  std::unique_ptr<MidiOutput> OpenOutput(int deviceId, std::string& error);
+  std::unique_ptr<MidiInput> OpenInput(int deviceId, InputCallback callback, std::string& error);
+
+ private:
+  std::vector<std::unique_ptr<MidiBackend>> backends_;
+  MidiBackend* defaultBackend_ = nullptr;
+  int defaultIndex_ = 0;
+};
+
+}  // namespace midi

@@ -3,6 +3,7 @@
 // a fresh one. Field names are the names used throughout the program.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ struct State {
   MidiSystem* System = nullptr;
   tz::Clock* Clock = nullptr;
   tz::Host* Host = nullptr;
+  // Shows the device dialog modally (opening the output with no device chosen does so first).
+  std::function<void()> ShowDeviceDialog;
 
   std::unique_ptr<MidiOutput> MidiOutHandle;  // null when the output is closed
   int32_t MidiOutDevice = kNoDevice;

@@ -1,0 +1,48 @@
+#pragma once
+// Our own Standard MIDI File writer (format 1): tracks of events, each placed a number of ticks
+// after the previous event of its track. The file is written on Finish(), through a temporary
+// file and a rename.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace record {
+
+class MidiFileWriter {
+ public:
+  explicit MidiFileWriter(std::string path);
+
+  const std::string& Path() const { return path_; }
+  void SetDivision(int ticksPerQuarter);
+  int Division() const { return division_; }
+  // 1-based; selecting a track that does not exist yet creates it (and any before it).
+  void SelectTrack(int track);
+  int CurrentTrack() const { return current_; }
+
+  // A channel message: two data bytes, or one for program change and channel pressure.
+  void AddShort(uint32_t deltaTicks, uint8_t status, uint8_t data1, uint8_t data2);
+  void AddTempo(uint32_t deltaTicks, uint32_t microsecondsPerQuarter);
+  void AddTimeSignature(uint32_t deltaTicks, int numerator, int denominatorPowerOfTwo);
+  // Meta text events: 1 text, 3 track name, 6 marker.
+  void AddText(uint32_t deltaTicks, int metaType, const std::string& text);
+  // The bytes after F0, ending with F7.
+  void AddSysEx(uint32_t deltaTicks, const std::vector<uint8_t>& dataAfterF0);
+
+  // Ends every track with end-of-track and writes the file; false with a message on failure
+  // (nothing half-written is left behind).
+  bool Finish(std::string& error);
+
+ private:
+  struct Track {
+    std::vector<uint8_t> bytes;
+  };
+  Track& Current();
+  void AddDelta(uint32_t deltaTicks);
+
+  std::string path_;
+  int division_ = 120;
+  int current_ = 1;
+  std::vector<Track> tracks_;
+};
+
+}  // namespace record
