@@ -1,0 +1,39 @@
+#pragma once
+// The terminal player's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class OutputMode { RealTime, Events, Mid, Port, ListPorts, Help };
+
+struct CliOptions {
+  OutputMode mode = OutputMode::RealTime;
+  std::string songPath;
+  std::string settingsPath;  // "" means the program's settings file
+  std::string midPath;       // --mid
+  std::string portName;      // --port
+  int speedPercent = 100;    // 100, 90, ... 10
+  std::optional<int> firstLine;  // --lines FIRST-LAST, list indexes
+  std::optional<int> lastLine;
+  bool yes = false;
+
+  // Position of the song-speed entry for speedPercent: 100 % is 0, 10 % is 9.
+  int SpeedIndex() const { return (100 - speedPercent) / 10; }
+};
+
+struct ParseResult {
+  std::optional<CliOptions> options;  // nullopt on a bad command line
+  std::string error;                  // what was wrong, for the user
+};
+
+// Parses the arguments after the program name.
+ParseResult ParseCliArgs(const std::vector<std::string>& args);
+std::string UsageText();
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitStopped = 1;  // a message ended the playback or the song could not be read
+inline constexpr int kExitUsage = 2;
+
+}  // namespace cli

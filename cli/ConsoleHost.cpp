@@ -1,0 +1,54 @@
+#include "cli/ConsoleHost.h"
+
+#include <thread>
+
+#include "cli/StopSignal.h"
+
+namespace cli {
+
+tz::Answer ConsoleAnswer(tz::Buttons buttons, bool answerYes) {
+  using tz::Answer;
+  using tz::Buttons;
+  switch (buttons) {
+    case Buttons::OK: return Answer::OK;
+    case Buttons::OKCancel: return answerYes ? Answer::OK : Answer::Cancel;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return answerYes ? Answer::Yes : Answer::No;
+    case Buttons::RetryCancel: return Answer::Cancel;  // retrying unattended could loop forever
+    case Buttons::AbortRetryIgnore: return answerYes ? Answer::Ignore : Answer::Abort;
+  }
+  return Answer::Cancel;
+}
+
+tz::Answer ConsoleHost::MsgBox(const std::string& text, tz::Buttons buttons, tz::Icon, const std::string&) {
+  shown_.push_back(text);
+  err_ << text << '\n';
+  err_.flush();
+  return ConsoleAnswer(buttons, yes_);
+}
+
+std::optional<std::string> ConsoleHost::InputBox(const std::string& prompt, const std::string&,
+                                                 const std::string&) {
+  shown_.push_back(prompt);
+  err_ << prompt << '\n';
+  err_.flush();
+  return std::nullopt;  // nobody types: the box is cancelled
+}
+
+void ConsoleHost::DoEvents() {
+  if (!stopSeen_ && stop_ && stop_->Raised()) {
+    stopSeen_ = true;
+    if (onStop) onStop();
+  }
+}
+
+void ConsoleHost::WaitEvents(int maxMs) {
+  // Once the stop was taken the pipe stays readable: plain sleeps from then on, no spinning.
+  if (stop_ && !stopSeen_)
+    stop_->Wait(maxMs);
+  else if (maxMs > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(maxMs));
+  DoEvents();
+}
+
+}  // namespace cli

@@ -1,0 +1,48 @@
+#pragma once
+// The terminal player's Host: boxes are printed to stderr, questions are answered without asking
+// (No unless --yes), waits sleep, and Ctrl-C reaches the player as a click on its stop button.
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/Host.h"
+
+namespace cli {
+
+class StopSignal;
+
+class ConsoleHost : public tz::Host {
+ public:
+  ConsoleHost(std::ostream& err, bool answerYes, const StopSignal* stop = nullptr)
+      : err_(err), yes_(answerYes), stop_(stop) {}
+
+  // Runs once, from the event loop, when Ctrl-C was pressed.
+  std::function<void()> onStop;
+
+  tz::Answer MsgBox(const std::string& text, tz::Buttons buttons, tz::Icon icon, const std::string& title) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
+  void DoEvents() override;
+  void WaitEvents(int maxMs) override;
+  void SetPointer(tz::Pointer) override {}
+  void SetClipboardText(const std::string& text) override { clipboard_ = text; }
+  std::string ClipboardText() override { return clipboard_; }
+
+  // Every box text shown, in order.
+  const std::vector<std::string>& Shown() const { return shown_; }
+  bool StopSeen() const { return stopSeen_; }
+
+ private:
+  std::ostream& err_;
+  bool yes_;
+  const StopSignal* stop_;
+  bool stopSeen_ = false;
+  std::string clipboard_;
+  std::vector<std::string> shown_;
+};
+
+// The answer a console gives to a box with these buttons.
+tz::Answer ConsoleAnswer(tz::Buttons buttons, bool answerYes);
+
+}  // namespace cli

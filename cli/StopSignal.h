@@ -1,0 +1,27 @@
+#pragma once
+// Ctrl-C as the stop button: the signal handler only sets a flag and writes one byte to a pipe,
+// so a sleeping wait wakes at once and the playback notices the stop at its next check point.
+#include <atomic>
+
+namespace cli {
+
+class StopSignal {
+ public:
+  // Installs the handler for SIGINT and SIGTERM; a second Ctrl-C ends the process the usual way.
+  StopSignal();
+  ~StopSignal();
+  StopSignal(const StopSignal&) = delete;
+  StopSignal& operator=(const StopSignal&) = delete;
+
+  bool Raised() const;
+  // Sleeps until the signal arrives or maxMs pass; returns Raised().
+  bool Wait(int maxMs) const;
+  // For tests: behaves as if Ctrl-C had been pressed.
+  void Raise();
+
+ private:
+  int readFd_ = -1;
+  int writeFd_ = -1;
+};
+
+}  // namespace cli

@@ -1,0 +1,141 @@
+// The terminal player's parts that need no song: its command line, its console host and the
+// event printer.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/CliOptions.h"
+#include "cli/ConsoleHost.h"
+#include "cli/EventPrinter.h"
+#include "cli/StopSignal.h"
+#include "common/Clock.h"
+
+namespace {
+
+using cli::OutputMode;
+using cli::ParseCliArgs;
+
+TEST(CliOptions, AcceptsEachOutputAndOption) {
+  auto r = ParseCliArgs({"song.hds", "--settings", "my.ini", "--speed", "50", "--lines", "2-7", "--yes",
+                         "--mid", "out.mid"});
+  ASSERT_TRUE(r.options) << r.error;
+  const auto& o = *r.options;
+  EXPECT_EQ(o.mode, OutputMode::Mid);
+  EXPECT_EQ(o.songPath, "song.hds");
+  EXPECT_EQ(o.settingsPath, "my.ini");
+  EXPECT_EQ(o.midPath, "out.mid");
+  EXPECT_EQ(o.speedPercent, 50);
+  EXPECT_EQ(o.SpeedIndex(), 5);
+  EXPECT_EQ(o.firstLine, 2);
+  EXPECT_EQ(o.lastLine, 7);
+  EXPECT_TRUE(o.yes);
+
+  auto plain = ParseCliArgs({"song.hds"});
+  ASSERT_TRUE(plain.options);
+  EXPECT_EQ(plain.options->mode, OutputMode::RealTime);
+  EXPECT_EQ(plain.options->SpeedIndex(), 0);
+  EXPECT_FALSE(plain.options->firstLine);
+
+  auto port = ParseCliArgs({"--port=midi-monitor", "a.hds", "--speed=10"});
+  ASSERT_TRUE(port.options) << port.error;
+  EXPECT_EQ(port.options->mode, OutputMode::Port);
+  EXPECT_EQ(port.options->portName, "midi-monitor");
+  EXPECT_EQ(port.options->SpeedIndex(), 9);
+
+  auto list = ParseCliArgs({"--list-ports"});
+  ASSERT_TRUE(list.options);
+  EXPECT_EQ(list.options->mode, OutputMode::ListPorts);
+
+  auto dash = ParseCliArgs({"--events", "--", "-odd name.hds"});
+  ASSERT_TRUE(dash.options);
+  EXPECT_EQ(dash.options->songPath, "-odd name.hds");
+}
+
+TEST(CliOptions, RefusesBadCommandLines) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--events"},
+      {"a.hds", "b.hds"},
+      {"a.hds", "--events", "--mid", "x.mid"},
+      {"a.hds", "--port", "x", "--events"},
+      {"a.hds", "--speed", "55"},
+      {"a.hds", "--speed", "0"},
+      {"a.hds", "--speed", "110"},
+      {"a.hds", "--speed", "abc"},
+      {"a.hds", "--speed"},
+      {"a.hds", "--lines", "5"},
+      {"a.hds", "--lines", "7-2"},
+      {"a.hds", "--lines", "-1-3"},
+      {"a.hds", "--lines", "a-b"},
+      {"a.hds", "--mid"},
+      {"a.hds", "--mid="},
+      {"a.hds", "--yes=1"},
+      {"a.hds", "--loud"},
+      {"--list-ports", "a.hds"},
+      {"--list-ports", "--yes"},
+  };
+  for (const auto& args : cases) {
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    auto r = ParseCliArgs(args);
+    EXPECT_FALSE(r.options) << joined;
+    EXPECT_FALSE(r.error.empty()) << joined;
+  }
+}
+
+TEST(ConsoleHost, PrintsBoxesAndAnswersUnattended) {
+  using tz::Answer;
+  using tz::Buttons;
+  std::ostringstream err;
+  cli::ConsoleHost no(err, false);
+  EXPECT_EQ(no.MsgBox("Error on line 3\r\nAgain?", Buttons::YesNo, tz::Icon::Question, ""), Answer::No);
+  EXPECT_EQ(no.MsgBox("Done", Buttons::OK, tz::Icon::Information, ""), Answer::OK);
+  EXPECT_FALSE(no.InputBox("Value?", "", "5"));
+  EXPECT_EQ(err.str(), "Error on line 3\r\nAgain?\nDone\nValue?\n");
+  EXPECT_EQ(no.Shown().size(), 3u);
+
+  std::ostringstream err2;
+  cli::ConsoleHost yes(err2, true);
+  EXPECT_EQ(yes.MsgBox("Go on?", Buttons::YesNo, tz::Icon::Question, ""), Answer::Yes);
+  EXPECT_EQ(yes.MsgBox("Go on?", Buttons::YesNoCancel, tz::Icon::Question, ""), Answer::Yes);
+  EXPECT_EQ(cli::ConsoleAnswer(Buttons::RetryCancel, true), Answer::Cancel);
+  EXPECT_EQ(cli::ConsoleAnswer(Buttons::OKCancel, false), Answer::Cancel);
+}
+
+TEST(ConsoleHost, CtrlCReachesTheStopOnceAndWakesASleepingWait) {
+  std::ostringstream err;
+  cli::StopSignal signal;
+  cli::ConsoleHost host(err, false, &signal);
+  int stops = 0;
+  host.onStop = [&] { ++stops; };
+  host.DoEvents();
+  EXPECT_EQ(stops, 0);
+  tz::SteadyClock clock;
+  signal.Raise();
+  const int64_t t0 = clock.NowUs();
+  host.WaitEvents(5000);  // wakes at once: the signal is already there
+  EXPECT_LT(clock.NowUs() - t0, 1'000'000);
+  host.DoEvents();
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(host.StopSeen());
+}
+
+TEST(EventPrinter, PrintsWireBytesWithMsSinceTheClick) {
+  std::ostringstream out;
+  tz::VirtualClock clock(5'000'000);
+  cli::EventPrinter p(out, clock);
+  p.SetStartUs(clock.NowUs());
+  const uint8_t on[] = {0x90, 0x3C, 0x5A};
+  const uint8_t program[] = {0xC1, 0x18, 0x00};
+  const uint8_t pressure[] = {0xD0, 0x40, 0x00};
+  const uint8_t data[] = {0x3C, 0x40, 0x00};
+  EXPECT_TRUE(p.SendShort(on, 3));
+  clock.Advance(600'999);
+  EXPECT_TRUE(p.SendShort(program, 3));
+  EXPECT_TRUE(p.SendShort(pressure, 3));
+  EXPECT_FALSE(p.SendShort(data, 3));
+  EXPECT_TRUE(p.SendLong({0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+  EXPECT_EQ(out.str(), "0\t90 3C 5A\n600\tC1 18\n600\tD0 40\n600\tF0 7E 7F 09 01 F7\n");
+}
+
+}  // namespace
