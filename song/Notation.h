@@ -19,4 +19,7 @@ int16_t ConvertNote2Int(const std::string& temp);
 double Convert2SecsPerWholeNote(int16_t NotesPerMin2, int16_t OneBeatNote2);
 std::string MidiNoteName(int32_t n);
 
+// Index just after a token's mark and duration run: where its pitch (or rest) begins.
+size_t DurationEnd(const std::string& temp3);
+
 }  // namespace song

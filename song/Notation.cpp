@@ -1,0 +1,122 @@
+#include "song/Notation.h"
+
+#include <array>
+#include <cctype>
+
+#include "common/TextUtil.h"
+
+namespace song {
+namespace {
+
+constexpr std::array<const char*, 12> kSharpNames = {"C", "C#", "D", "D#", "E", "F",
+                                                      "F#", "G", "G#", "A", "A#", "B"};
+constexpr std::array<const char*, 12> kFlatNames = {"C", "Db", "D", "Eb", "E", "F",
+                                                     "Gb", "G", "Ab", "A", "Bb", "B"};
+
+bool IsDurationChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'T' || c == 't'; }
+
+bool IsMark(const std::string& token) {
+  if (token.size() < 2) return false;
+  const std::string_view head(token.data(), 2);
+  return tz::EqualsNoCase(head, "Sb") || tz::EqualsNoCase(head, "Se") || tz::EqualsNoCase(head, "Lb") ||
+         tz::EqualsNoCase(head, "Le");
+}
+
+int PitchClass(std::string_view name) {
+  for (size_t i = 0; i < kSharpNames.size(); ++i)
+    if (tz::EqualsNoCase(name, kSharpNames[i])) return static_cast<int>(i);
+  for (size_t i = 0; i < kFlatNames.size(); ++i)
+    if (tz::EqualsNoCase(name, kFlatNames[i])) return static_cast<int>(i);
+  return 0;
+}
+
+int16_t DefaultBridge(int16_t note) {
+  if (note >= 85) return 1;
+  if (note >= 72) return 2;
+  return 3;
+}
+
+}  // namespace
+
+size_t DurationEnd(const std::string& temp3) {
+  size_t p = IsMark(temp3) ? 2 : 0;
+  while (p < temp3.size() && IsDurationChar(temp3[p])) ++p;
+  return p;
+}
+
+void GetNoteAndDur(const std::string& temp3, std::string& SlurTie, std::string& ThisDur, int16_t& NoteInt,
+                   int16_t& k2, int16_t& Dots, bool& Triplet, int16_t& Bridge, bool MonoDur,
+                   std::string& NoteAndOct) {
+  const size_t start = IsMark(temp3) ? 2 : 0;
+  SlurTie = start == 2 ? temp3.substr(0, 2) : std::string();
+  const size_t p = DurationEnd(temp3);  // 0-based index right after the duration run
+  const std::string duration = p > start ? temp3.substr(start, p - start) : ThisDur;
+
+  Triplet = duration.find_first_of("Tt") != std::string::npos;
+  k2 = Triplet ? 2 : 1;
+  const size_t dot = duration.find('.', static_cast<size_t>(k2 - 1));
+  Dots = dot == std::string::npos ? 0 : static_cast<int16_t>(duration.size() - dot);
+  ThisDur = duration;
+  if (MonoDur) return;
+
+  if (p < temp3.size() && (temp3[p] == 'R' || temp3[p] == 'r')) {
+    NoteInt = -1;
+    return;
+  }
+  const char last = temp3.empty() ? '\0' : temp3.back();
+  const bool hasBridge = last >= '1' && last <= '9';
+  const size_t pitchEnd = hasBridge ? temp3.size() - 1 : temp3.size();
+  if (pitchEnd < p) throw NotationError("Token has neither pitch nor rest: " + temp3);
+
+  NoteAndOct = ConvertNote(temp3.substr(p, pitchEnd - p));
+  NoteInt = ConvertNote2Int(NoteAndOct);
+  Bridge = hasBridge ? static_cast<int16_t>(last - '0') : DefaultBridge(NoteInt);
+}
+
+std::string ConvertNote(const std::string& temp) {
+  // a = how many characters the note name (letter and accidental) takes.
+  size_t a;
+  if (const size_t sharp = temp.find('#'); sharp != std::string::npos) {
+    a = sharp + 1;
+  } else if (const size_t bb = tz::FindNoCase(temp, "bb"); bb != 0) {
+    a = bb + 1;
+  } else if (const size_t b = temp.find_first_of("bB"); b != std::string::npos) {
+    a = b + 1;
+  } else {
+    a = 1;
+  }
+  a = std::min(a, temp.size());
+  int octave = 4;
+  for (size_t i = a; i < temp.size(); ++i) {
+    if (temp[i] == '+') ++octave;
+    else if (temp[i] == '-') --octave;
+    else break;
+  }
+  return temp.substr(0, a) + std::to_string(octave);
+}
+
+int16_t ConvertNote2Int(const std::string& temp) {
+  size_t digit = 0;
+  while (digit < temp.size() && !std::isdigit(static_cast<unsigned char>(temp[digit]))) ++digit;
+  if (digit == temp.size()) throw NotationError("Note name without octave: " + temp);
+  const int octave = temp[digit] - '0';
+  return static_cast<int16_t>((octave + 1) * 12 + PitchClass(std::string_view(temp).substr(0, digit)));
+}
+
+double Convert2SecsPerWholeNote(int16_t NotesPerMin2, int16_t OneBeatNote2) {
+  if (NotesPerMin2 == 0 || OneBeatNote2 == 0) throw NotationError("Division by zero");
+  return 1.0 / (static_cast<double>(NotesPerMin2) / 60.0 / static_cast<double>(OneBeatNote2));
+}
+
+std::string MidiNoteName(int32_t n) {
+  // Floor division keeps a stray negative number from indexing outside the names.
+  int32_t octave = n / 12;
+  int32_t pitch = n % 12;
+  if (pitch < 0) {
+    pitch += 12;
+    --octave;
+  }
+  return std::string(kSharpNames[static_cast<size_t>(pitch)]) + std::to_string(octave - 1);
+}
+
+}  // namespace song

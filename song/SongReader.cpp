@@ -1,0 +1,182 @@
+#include "song/SongReader.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "common/Host.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "common/TextCodec.h"
+#include "common/TextUtil.h"
+#include "song/Notation.h"
+
+namespace song {
+namespace {
+
+struct LineError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+constexpr std::string_view kNotes = "[NOTES]";
+
+bool IsComment(const std::string& line) { return line.empty() || line.front() == ';'; }
+
+std::string_view After(std::string_view line, std::string_view key) { return line.substr(key.size()); }
+
+int16_t StrictInt16(std::string_view text) {
+  const auto value = tz::WholeNumber(text);
+  if (!value) throw LineError("Not a number");
+  return tz::ToInt16(*value);
+}
+
+// Applies one header line; true when it is the "[NOTES]" line that ends the header.
+bool ApplyHeaderLine(std::string_view line, SongHeader& header, int16_t& channelCount) {
+  if (tz::StartsWithNoCase(line, "NAME=")) {
+    header.SongName = tz::TrimSpaces(After(line, "NAME="));
+  } else if (tz::StartsWithNoCase(line, "BEATS PER MEASURE=")) {
+    header.BeatsPerMeasure = StrictInt16(After(line, "BEATS PER MEASURE="));
+  } else if (tz::StartsWithNoCase(line, "SINGLE BEAT NOTE=")) {
+    header.SingleBeatNote = StrictInt16(After(line, "SINGLE BEAT NOTE="));
+  } else if (tz::StartsWithNoCase(line, "PACE=")) {
+    header.Pace = tz::ToInt16(tz::LeadingNumber(After(line, "PACE=")));
+  } else if (tz::StartsWithNoCase(line, "POLYDUR=")) {
+    if (tz::StartsWithNoCase(After(line, "POLYDUR="), "TRUE")) header.PolyDur = true;
+  } else if (tz::StartsWithNoCase(line, "POLYPHONY=")) {
+    // Voices play on channels 1..16: any other count would send notes on non-channel statuses.
+    const int16_t voices = tz::ToInt16(tz::LeadingNumber(After(line, "POLYPHONY=")));
+    if (voices < 1 || voices > 16) throw LineError("Polyphony outside 1..16");
+    channelCount = voices;
+  } else if (tz::StartsWithNoCase(line, kNotes)) {
+    return true;
+  }
+  return false;
+}
+
+std::string ErrorText(size_t lineNumber, const std::string& songPath) {
+  return "Error on line " + std::to_string(lineNumber) + " of " + songPath + "\r\n\r\n Do you want to continue?";
+}
+
+// Calls `visit(line, number)` for every CR LF separated line of `text`, numbered from 1;
+// stops when it returns false.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+  size_t start = 0;
+  for (size_t number = 1;; ++number) {
+    const size_t pos = text.find("\r\n", start);
+    const std::string_view line = text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start);
+    if (!visit(line, number) || pos == std::string_view::npos) return;
+    start = pos + 2;
+  }
+}
+
+}  // namespace
+
+std::string DurationName(int16_t noteValue) {
+  static constexpr const char* kNames[] = {"whole", "half", "quarter", "eighth", "1/16", "1/32", "1/64"};
+  if (noteValue < 1 || noteValue > 64) throw NotationError("No duration name for " + std::to_string(noteValue));
+  const auto index = static_cast<size_t>(tz::RoundHalfEven(std::log2(static_cast<double>(noteValue))));
+  return kNames[index];
+}
+
+SongLine ReadChordLine(const std::string& line, ChordLineState& state) {
+  std::string slurTie, noteAndOct;
+  int16_t noteInt = 0, k2 = 0, dots = 0;
+  bool triplet = false;
+  GetNoteAndDur(line, slurTie, state.ThisDur, noteInt, k2, dots, triplet, state.Bridge, true, noteAndOct);
+
+  const int16_t noteValue = tz::ToInt16(tz::LeadingNumber(state.ThisDur));
+  std::string text = DurationName(noteValue);
+  text.append(static_cast<size_t>(std::max<int16_t>(dots, 0)), '*');
+  text += '\t';
+
+  // The pitches follow the mark and duration as written (a line that inherits its duration
+  // is all pitches), so the carried duration's length never eats into them.
+  const std::string_view pitches = std::string_view(line).substr(DurationEnd(line));
+  int16_t bridge = state.Bridge;
+  bool first = true;
+  for (const std::string& field : tz::Split(pitches, '/')) {
+    if (!first) text += '/';
+    first = false;
+    text += ConvertNote(field);
+    if (!field.empty() && field.back() >= '0' && field.back() <= '9') bridge = static_cast<int16_t>(field.back() - '0');
+    text += '-';
+    text += std::to_string(bridge);
+  }
+
+  float length = static_cast<float>(state.SecsPerWholeNote / noteValue);
+  if (dots == 1) length = static_cast<float>(length + length * 0.5);
+  else if (dots == 2) length = static_cast<float>(length + length * 0.75);
+  const int32_t ms = tz::ToInt32(static_cast<float>(length * 1000.0f));
+  state.Bridge = bridge;  // only a line that was read whole passes its bridge on
+  return {std::move(text), ms};
+}
+
+SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songPath, const SongHeader& previous,
+                            tz::Host& host) {
+  SongReadResult result;
+  result.Header.SongPath = songPath;
+  result.Header.SongName = previous.SongName;
+  result.Header.SecsPerWholeNote = previous.SecsPerWholeNote;
+  SongHeader& header = result.Header;
+
+  const tz::DecodedText decoded = tz::DecodeFileBytes(fileBytes);
+  ChordLineState chord;
+  bool inNotes = false;
+
+  ForEachLine(decoded.text, [&](std::string_view raw, size_t number) {
+    const std::string line = tz::TrimSpaces(raw);
+    if (IsComment(line)) return true;
+    try {
+      // A NUL byte means the file is not text (a picture, a program ...): ask before going on.
+      if (line.find('\0') != std::string::npos) throw LineError("Not a text line");
+      if (!inNotes) {
+        if (ApplyHeaderLine(line, header, result.ChannelCount)) {
+          inNotes = true;
+          chord.ThisDur = std::to_string(header.SingleBeatNote);
+          header.SecsPerWholeNote = Convert2SecsPerWholeNote(header.Pace, header.SingleBeatNote);
+        }
+      } else if (header.PolyDur) {
+        result.Lines.push_back({line, 0});
+      } else {
+        chord.SecsPerWholeNote = header.SecsPerWholeNote;
+        result.Lines.push_back(ReadChordLine(line, chord));
+      }
+    } catch (const std::exception&) {
+      const tz::Answer answer =
+          host.MsgBox(ErrorText(number, songPath), tz::Buttons::YesNo, tz::Icon::Exclamation, tz::kAppTitle);
+      if (answer != tz::Answer::Yes) {
+        result.Stopped = true;
+        return false;
+      }
+    }
+    return true;
+  });
+  return result;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;  // opens, but cannot be read
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(bytes).str();
+}
+
+std::optional<SongReadResult> ReadSongFile(const std::string& path, const SongHeader& previous, tz::Host& host) {
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) {
+    host.MsgBox("The song file could not be opened:\r\n" + path, tz::Buttons::OK, tz::Icon::Exclamation,
+                tz::kAppTitle);
+    return std::nullopt;
+  }
+  return ReadSongText(*bytes, path, previous, host);
+}
+
+}  // namespace song

@@ -1,0 +1,47 @@
+#pragma once
+// The .hds reader: file bytes in; header values, the voice count and the lines of List1 out.
+// Every bad line is asked about through the Host ("Error on line ..."): Yes goes on, No stops.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "song/SongTypes.h"
+
+namespace tz { class Host; }
+
+namespace song {
+
+struct SongReadResult {
+  SongHeader Header;
+  int16_t ChannelCount = 3;  // the app copies it into midi::State
+  SongLines Lines;
+  bool Stopped = false;  // the user answered No to a line question
+};
+
+// Reads a song from the file's bytes. `previous` is the song loaded before: its SongName and
+// SecsPerWholeNote carry over when this file does not set them. `songPath` becomes SongPath
+// and names the file in the line question.
+SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songPath, const SongHeader& previous,
+                            tz::Host& host);
+
+// The whole file's bytes, or nullopt when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Reads the song file at `path`. When it cannot be read, shows a message naming it and
+// returns nullopt; nothing else happens.
+std::optional<SongReadResult> ReadSongFile(const std::string& path, const SongHeader& previous, tz::Host& host);
+
+// The display line and length of one MonoDur chord line, as List1 shows it.
+struct ChordLineState {
+  std::string ThisDur;     // carried duration text
+  int16_t Bridge = 1;      // carried bridge number
+  double SecsPerWholeNote = 0;
+};
+SongLine ReadChordLine(const std::string& line, ChordLineState& state);
+
+// "whole", "half", ... "1/64" for note values 1..64 (the nearest power of two for others);
+// throws NotationError outside 1..64.
+std::string DurationName(int16_t noteValue);
+
+}  // namespace song

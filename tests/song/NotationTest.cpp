@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "song/Notation.h"
+
+namespace {
+
+using song::ConvertNote;
+using song::ConvertNote2Int;
+using song::GetNoteAndDur;
+
+struct TokenCase {
+  const char* token;
+  const char* slurTie;
+  const char* thisDur;
+  bool triplet;
+  int k2;
+  int dots;
+  int noteInt;
+  const char* noteAndOct;  // "unchanged" means the seed value stays
+  int bridge;              // the seed is 77, so a kept value is visible
+};
+
+constexpr int kSeedBridge = 77;
+constexpr const char* kSeedName = "unchanged";
+
+TEST(GetNoteAndDur, DecodesTheTokenTable) {
+  const TokenCase cases[] = {
+      {"16A#++", "", "16", false, 1, 0, 94, "A#6", 1},
+      {"8.C3", "", "8.", false, 1, 1, 60, "C4", 3},
+      {"SbT8Eb-2", "Sb", "T8", true, 2, 0, 51, "Eb3", 2},
+      {"2R", "", "2", false, 1, 0, -1, kSeedName, kSeedBridge},
+      {"G", "", "4", false, 1, 0, 67, "G4", 3},
+      {"le4c+", "le", "4", false, 1, 0, 72, "c5", 2},
+      {"4Bb", "", "4", false, 1, 0, 70, "Bb4", 3},
+      {"4F0", "", "4", false, 1, 0, 65, "F4", 3},
+      {"4B#", "", "4", false, 1, 0, 60, "B#4", 3},
+      {"4..", "", "4..", false, 1, 2, 60, "4", 3},
+      {"R2", "", "4", false, 1, 0, -1, kSeedName, kSeedBridge},
+      {"16..C", "", "16..", false, 1, 2, 60, "C4", 3},
+      {"t16.g-", "", "t16.", true, 2, 1, 55, "g3", 3},
+      {"SE8C+++", "SE", "8", false, 1, 0, 96, "C7", 1},
+      {"Lb16C++9", "Lb", "16", false, 1, 0, 84, "C6", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    std::string slurTie = "?", thisDur = "4", noteAndOct = kSeedName;
+    int16_t noteInt = 999, k2 = 0, dots = 9, bridge = kSeedBridge;
+    bool triplet = !c.triplet;
+    GetNoteAndDur(c.token, slurTie, thisDur, noteInt, k2, dots, triplet, bridge, false, noteAndOct);
+    EXPECT_EQ(slurTie, c.slurTie);
+    EXPECT_EQ(thisDur, c.thisDur);
+    EXPECT_EQ(triplet, c.triplet);
+    EXPECT_EQ(k2, c.k2);
+    EXPECT_EQ(dots, c.dots);
+    EXPECT_EQ(noteInt, c.noteInt);
+    EXPECT_EQ(noteAndOct, c.noteAndOct);
+    EXPECT_EQ(bridge, c.bridge);
+  }
+}
+
+TEST(GetNoteAndDur, MonoDurDecodesOnlyMarkAndDuration) {
+  std::string slurTie, thisDur = "8", noteAndOct = "keep";
+  int16_t noteInt = 5, k2 = 0, dots = 0, bridge = 7;
+  bool triplet = true;
+  GetNoteAndDur("4C/E/G", slurTie, thisDur, noteInt, k2, dots, triplet, bridge, true, noteAndOct);
+  EXPECT_EQ(thisDur, "4");
+  EXPECT_FALSE(triplet);
+  EXPECT_EQ(noteInt, 5);
+  EXPECT_EQ(bridge, 7);
+  EXPECT_EQ(noteAndOct, "keep");
+}
+
+TEST(GetNoteAndDur, FailsOnADurationWithoutPitch) {
+  for (const char* token : {"8", "16", "Sb4", "T83"}) {
+    std::string slurTie, thisDur = "4", noteAndOct;
+    int16_t noteInt = 0, k2 = 0, dots = 0, bridge = 0;
+    bool triplet = false;
+    EXPECT_THROW(GetNoteAndDur(token, slurTie, thisDur, noteInt, k2, dots, triplet, bridge, false, noteAndOct),
+                 song::NotationError)
+        << token;
+  }
+}
+
+TEST(ConvertNote, NamesWithOctaves) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"A#++", "A#6"}, {"C##", "C#4"}, {"b", "b4"},     {"Bb--", "Bb2"}, {"Eb-", "Eb3"},
+      {"C+x+", "C5"},  {"G----", "G0"}, {"C-----", "C-1"}, {"", "4"},     {"D+-+", "D5"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(ConvertNote(in), out) << in;
+}
+
+TEST(ConvertNote2Int, NoteNumbers) {
+  const std::pair<const char*, int> cases[] = {
+      {"C4", 60}, {"c4", 60},  {"Db4", 61}, {"A4", 69}, {"b4", 71},  {"A#6", 94},
+      {"Cb4", 60}, {"E#4", 60}, {"C0", 12}, {"G9", 127}, {"C45", 60}, {"4", 60},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(ConvertNote2Int(in), out) << in;
+  EXPECT_THROW(ConvertNote2Int("C"), song::NotationError);
+  EXPECT_THROW(ConvertNote2Int(""), song::NotationError);
+}
+
+TEST(Convert2SecsPerWholeNote, LengthOfAWholeNote) {
+  EXPECT_DOUBLE_EQ(song::Convert2SecsPerWholeNote(100, 4), 2.4);
+  EXPECT_DOUBLE_EQ(song::Convert2SecsPerWholeNote(120, 4), 2.0);
+  EXPECT_DOUBLE_EQ(song::Convert2SecsPerWholeNote(180, 8), 60.0 * 8 / 180);
+  EXPECT_THROW(song::Convert2SecsPerWholeNote(0, 4), song::NotationError);
+  EXPECT_THROW(song::Convert2SecsPerWholeNote(100, 0), song::NotationError);
+}
+
+TEST(MidiNoteName, SharpNamesOnly) {
+  const std::pair<int, const char*> cases[] = {
+      {60, "C4"}, {61, "C#4"}, {69, "A4"}, {0, "C-1"}, {127, "G9"}, {70, "A#4"}, {-1, "B-2"},
+  };
+  for (const auto& [n, name] : cases) EXPECT_EQ(song::MidiNoteName(n), name) << n;
+  // Names read back for octaves 0..9 (the reader takes one octave digit).
+  for (int n = 12; n < 128; ++n) EXPECT_EQ(ConvertNote2Int(song::MidiNoteName(n)), n) << n;
+}
+
+}  // namespace
