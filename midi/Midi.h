@@ -18,4 +18,12 @@ void SendChannelSetup(State& s, bool ResetControllers, bool AllChannels);
 void SendSysEx(State& s, const std::string& Message);  // characters are the bytes, F0 .. F7
 void ShowMidiError(State& s, const std::string& Operation, const std::string& ErrorText);
 
+// MsgStatus + 256 x MsgData1 + 65536 x MsgData2 in 32-bit arithmetic: a data value above 255
+// runs into the next byte.
+uint32_t PackShortMsg(const State& s);
+// The bytes of a packed message as they go on the wire: each data byte loses its top bit, the
+// length follows the status. 0 when the first byte is no short-message status (below 80 hex,
+// F0 or F7), which is then never sent.
+size_t ShortMsgBytes(uint32_t packed, uint8_t (&bytes)[3]);
+
 }  // namespace midi

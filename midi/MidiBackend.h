@@ -41,6 +41,11 @@ class MidiBackend {
   // nullptr with the backend's own error text on failure.
   virtual std::unique_ptr<MidiOutput> OpenOutput(int index, std::string& error) = 0;
   virtual std::unique_ptr<MidiInput> OpenInput(int index, InputCallback callback, std::string& error) = 0;
+  // Open by the name OutputNames() / InputNames() gave, so a port list that changed since it was
+  // shown never opens another device; a name that is gone fails with an error text.
+  virtual std::unique_ptr<MidiOutput> OpenOutputNamed(const std::string& name, std::string& error);
+  virtual std::unique_ptr<MidiInput> OpenInputNamed(const std::string& name, InputCallback callback,
+                                                    std::string& error);
 };
 
 }  // namespace midi
@@ -56,13 +61,16 @@ class MidiSystem {
     std::string name;  // shown to the user, e.g. "JACK: midi-monitor:input"
     MidiBackend* backend = nullptr;
     int index = 0;  // the port's index inside its backend
+    std::string backendName;  // the name as the backend lists it, without the API prefix
   };
 
   void AddBackend(std::unique_ptr<MidiBackend> backend);
   // The backend that stands where the MIDI mapper stands.
   void SetDefaultOutput(MidiBackend* backend, int index);
+  // Each listing is remembered: device ids then open the ports of the list last shown.
   std::vector<Port> Outputs();
   std::vector<Port> Inputs();
+  MidiBackend* DefaultBackend() const { return defaultBackend_; }
   std::unique_ptr<MidiOutput> OpenOutput(int deviceId, std::string& error);
   std::unique_ptr<MidiInput> OpenInput(int deviceId, InputCallback callback, std::string& error);
 
@@ -70,6 +78,10 @@ class MidiSystem {
   std::vector<std::unique_ptr<MidiBackend>> backends_;
   MidiBackend* defaultBackend_ = nullptr;
   int defaultIndex_ = 0;
+  std::vector<Port> shownOutputs_;
+  std::vector<Port> shownInputs_;
+  bool outputsShown_ = false;
+  bool inputsShown_ = false;
 };
 
 }  // namespace midi

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tz { class Clock; class Host; }
 namespace record { class MidiFileWriter; }
@@ -26,6 +27,10 @@ struct State {
   tz::Host* Host = nullptr;
   // Shows the device dialog modally (opening the output with no device chosen does so first).
   std::function<void()> ShowDeviceDialog;
+  // The input monitor's display: called with kMimOpen / kMimClose on the GUI thread and with
+  // every received message (kMimData, kMimLongData) on the input thread, where it must only
+  // queue its work for the GUI thread and never wait (see MidiInCallback.h).
+  std::function<void(int kind, const std::vector<uint8_t>& message)> MidiInDisplay;
 
   std::unique_ptr<MidiOutput> MidiOutHandle;  // null when the output is closed
   int32_t MidiOutDevice = kNoDevice;

@@ -1,0 +1,165 @@
+#include "midi/Midi.h"
+
+#include <algorithm>
+
+#include "common/Clock.h"
+#include "common/Host.h"
+#include "common/Rounding.h"
+#include "midi/MidiBackend.h"
+#include "midi/MidiInCallback.h"
+#include "record/MidiFileWriter.h"
+
+namespace midi {
+
+namespace {
+
+constexpr const char* kNoSystem = "No MIDI services are available.";
+constexpr int64_t kMaxTicks = 0x0FFFFFFF;  // the largest delta a MIDI file can hold
+
+std::unique_ptr<MidiOutput> OpenOutputDevice(State& s, std::string& error) {
+  if (!s.System) {
+    error = kNoSystem;
+    return nullptr;
+  }
+  return s.System->OpenOutput(s.MidiOutDevice, error);
+}
+
+std::unique_ptr<MidiInput> OpenInputDevice(State& s, InputCallback callback, std::string& error) {
+  if (!s.System) {
+    error = kNoSystem;
+    return nullptr;
+  }
+  return s.System->OpenInput(s.MidiInDevice, std::move(callback), error);
+}
+
+// Writes the message to the recording with its delay since the last recorded one.
+void RecordShortMsg(State& s, const uint8_t (&bytes)[3], size_t count) {
+  if (!s.Midifile1 || !s.Clock) return;
+  if (bytes[0] >= 0xF0 || count == 0) return;  // a MIDI file track holds channel messages only
+  const uint32_t now = s.Clock->timeGetTime();
+  const auto elapsed = static_cast<int32_t>(now - static_cast<uint32_t>(s.RecordLastTime));
+  const double ticks = tz::RoundHalfEven(static_cast<double>(s.RecordTicksPerMs) * elapsed);
+  const auto delta = static_cast<uint32_t>(std::clamp<double>(ticks, 0, kMaxTicks));
+  s.Midifile1->AddShort(delta, bytes[0], bytes[1], count > 2 ? bytes[2] : 0);
+  s.RecordLastTime = static_cast<int32_t>(now);
+}
+
+}  // namespace
+
+uint32_t PackShortMsg(const State& s) {
+  return static_cast<uint32_t>(s.MsgStatus) + 256u * static_cast<uint32_t>(s.MsgData1) +
+         65536u * static_cast<uint32_t>(s.MsgData2);
+}
+
+size_t ShortMsgBytes(uint32_t packed, uint8_t (&bytes)[3]) {
+  const uint8_t status = packed & 0xFF;
+  bytes[0] = status;
+  bytes[1] = (packed >> 8) & 0x7F;
+  bytes[2] = (packed >> 16) & 0x7F;
+  if (status < 0x80 || status == 0xF0 || status == 0xF7) return 0;
+  if (status < 0xF0) {
+    const uint8_t kind = status & 0xF0;
+    return (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
+  }
+  if (status == 0xF2) return 3;                    // song position
+  if (status == 0xF1 || status == 0xF3) return 2;  // time code quarter frame, song select
+  return 1;                                        // tune request and real-time messages
+}
+
+void MidiOutPort(State& s, const std::string& Action) {
+  if (Action == "open") {
+    if (s.MidiOutDevice == kNoDevice && s.ShowDeviceDialog) s.ShowDeviceDialog();
+    std::string error;
+    s.MidiOutHandle = OpenOutputDevice(s, error);
+    if (!s.MidiOutHandle) ShowMidiError(s, "midiOUT_Open", error);
+    return;
+  }
+  // Closing an output never fails here: the handle is released by its destructor.
+  s.MidiOutHandle.reset();
+}
+
+void MidiInPort(State& s, const std::string& Action) {
+  if (Action == "open") {
+    std::string error;
+    s.MidiInHandle = OpenInputDevice(
+        s, [&s](const std::vector<uint8_t>& message, double stamp) { MidiInCallback(s, message, stamp); }, error);
+    if (!s.MidiInHandle) {
+      ShowMidiError(s, "midiIN_Open", error);
+      return;
+    }
+    if (s.MidiInDisplay) s.MidiInDisplay(kMimOpen, {});
+    return;
+  }
+  if (!s.MidiInHandle) return;
+  // The destructor stops the input and waits for a running callback, so none comes after this.
+  s.MidiInHandle.reset();
+  if (s.MidiInDisplay) s.MidiInDisplay(kMimClose, {});
+}
+
+void MidiThruPort(State& s, const std::string& Action) {
+  if (Action != "open") return;
+  if (!s.MidiOutHandle) MidiOutPort(s, "open");
+  if (!s.MidiOutHandle) return;
+  std::string error;
+  s.MidiInHandle = OpenInputDevice(s, nullptr, error);
+  if (!s.MidiInHandle) {
+    ShowMidiError(s, "midiTHRU_Open", error);
+    return;
+  }
+  if (!s.MidiInHandle->ConnectThru(*s.MidiOutHandle, error)) ShowMidiError(s, "midiConnect", error);
+}
+
+void SendShortMsg(State& s) {
+  uint8_t bytes[3];
+  const size_t count = ShortMsgBytes(PackShortMsg(s), bytes);
+  if (s.Recording) {
+    RecordShortMsg(s, bytes, count);
+    if (s.RecordSilent) return;
+  }
+  if (count > 0 && s.MidiOutHandle) s.MidiOutHandle->SendShort(bytes, count);
+}
+
+void SendProgramChange(State& s, int16_t Channel) {
+  s.MsgStatus = 192 + Channel;
+  s.MsgData1 = s.ChannelInstrument[Channel & 15][0];
+  s.MsgData2 = 0;
+  SendShortMsg(s);
+}
+
+void ResetChannelControllers(State& s, int16_t Channel) {
+  static constexpr int32_t kResets[3][2] = {{121, 0}, {7, 100}, {10, 64}};
+  for (const auto& reset : kResets) {
+    s.MsgStatus = 176 + Channel;
+    s.MsgData1 = reset[0];
+    s.MsgData2 = reset[1];
+    SendShortMsg(s);
+  }
+}
+
+void SendChannelSetup(State& s, bool ResetControllers, bool AllChannels) {
+  // The table has 16 rows, whatever the song claims.
+  const int last = std::min<int>(AllChannels ? 15 : s.ChannelCount - 1, 15);
+  for (int16_t channel = 0; channel <= last; ++channel) {
+    SendProgramChange(s, channel);
+    if (ResetControllers) ResetChannelControllers(s, channel);
+    if (s.Host) s.Host->DoEvents();
+  }
+  s.ProgramsDirty = false;
+}
+
+void SendSysEx(State& s, const std::string& Message) {
+  if (!s.MidiOutHandle) return;
+  // Only the message itself, F0 up to and including its F7, goes on the wire.
+  const size_t limit = std::min<size_t>(Message.size(), 255);
+  const size_t end = Message.find('\xF7');
+  if (limit < 2 || static_cast<uint8_t>(Message[0]) != 0xF0 || end == std::string::npos || end >= limit) return;
+  const std::vector<uint8_t> bytes(Message.begin(), Message.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+  s.MidiOutHandle->SendLong(bytes);
+}
+
+void ShowMidiError(State& s, const std::string& Operation, const std::string& ErrorText) {
+  if (!s.Host) return;
+  s.Host->MsgBox(Operation + "\r\n" + ErrorText + "\r\n", tz::Buttons::OK, tz::Icon::None, {});
+}
+
+}  // namespace midi

@@ -1,0 +1,150 @@
+#include "record/MidiFileWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace record {
+
+namespace {
+
+constexpr uint32_t kMaxDelta = 0x0FFFFFFF;  // the largest variable-length quantity of the format
+
+void PutVarLen(std::vector<uint8_t>& out, uint32_t value) {
+  uint8_t groups[4];
+  int n = 0;
+  do {
+    groups[n++] = static_cast<uint8_t>(value & 0x7F);
+    value >>= 7;
+  } while (value != 0 && n < 4);
+  while (n-- > 0) out.push_back(static_cast<uint8_t>(groups[n] | (n > 0 ? 0x80 : 0)));
+}
+
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// A temporary name in the target's own folder, so the final rename never crosses file systems.
+std::filesystem::path TempPathFor(const std::filesystem::path& target) {
+  auto temp = target;
+  temp += ".tmp" + std::to_string(::getpid());
+  return temp;
+}
+
+}  // namespace
+
+MidiFileWriter::MidiFileWriter(std::string path) : path_(std::move(path)), tracks_(1) {}
+
+void MidiFileWriter::SetDivision(int ticksPerQuarter) {
+  // The top bit of the division word would mean SMPTE time code.
+  if (ticksPerQuarter < 1 || ticksPerQuarter > 0x7FFF)
+    throw std::out_of_range("Ticks per quarter note must be 1 to 32767, not " + std::to_string(ticksPerQuarter));
+  division_ = ticksPerQuarter;
+}
+
+void MidiFileWriter::SelectTrack(int track) {
+  if (track < 1 || track > 0xFFFF) throw std::out_of_range("No such track: " + std::to_string(track));
+  if (static_cast<size_t>(track) > tracks_.size()) tracks_.resize(track);
+  current_ = track;
+}
+
+MidiFileWriter::Track& MidiFileWriter::Current() { return tracks_[current_ - 1]; }
+
+void MidiFileWriter::AddDelta(uint32_t deltaTicks) {
+  if (deltaTicks > kMaxDelta) throw std::out_of_range("Delta time too large: " + std::to_string(deltaTicks));
+  PutVarLen(Current().bytes, deltaTicks);
+}
+
+void MidiFileWriter::AddShort(uint32_t deltaTicks, uint8_t status, uint8_t data1, uint8_t data2) {
+  // Only channel messages belong in a track; F0..FF would be read as SysEx or meta events.
+  if (status < 0x80 || status >= 0xF0) throw std::invalid_argument("Not a channel message status: " + std::to_string(status));
+  AddDelta(deltaTicks);
+  auto& bytes = Current().bytes;
+  bytes.push_back(status);
+  bytes.push_back(data1 & 0x7F);
+  const uint8_t kind = status & 0xF0;
+  if (kind != 0xC0 && kind != 0xD0) bytes.push_back(data2 & 0x7F);
+}
+
+void MidiFileWriter::AddTempo(uint32_t deltaTicks, uint32_t microsecondsPerQuarter) {
+  if (microsecondsPerQuarter == 0 || microsecondsPerQuarter > 0xFFFFFF)
+    throw std::out_of_range("Tempo out of range: " + std::to_string(microsecondsPerQuarter));
+  AddDelta(deltaTicks);
+  auto& bytes = Current().bytes;
+  bytes.insert(bytes.end(), {0xFF, 0x51, 0x03});
+  PutBigEndian(bytes, microsecondsPerQuarter, 3);
+}
+
+void MidiFileWriter::AddTimeSignature(uint32_t deltaTicks, int numerator, int denominatorPowerOfTwo) {
+  if (numerator < 1 || numerator > 255 || denominatorPowerOfTwo < 0 || denominatorPowerOfTwo > 255)
+    throw std::out_of_range("Time signature out of range: " + std::to_string(numerator) + "/2^" +
+                            std::to_string(denominatorPowerOfTwo));
+  AddDelta(deltaTicks);
+  auto& bytes = Current().bytes;
+  // 24 MIDI clocks per metronome click, 8 thirty-second notes per quarter.
+  bytes.insert(bytes.end(), {0xFF, 0x58, 0x04, static_cast<uint8_t>(numerator),
+                             static_cast<uint8_t>(denominatorPowerOfTwo), 24, 8});
+}
+
+void MidiFileWriter::AddText(uint32_t deltaTicks, int metaType, const std::string& text) {
+  if (metaType < 1 || metaType > 0x0F) throw std::out_of_range("Not a text meta type: " + std::to_string(metaType));
+  AddDelta(deltaTicks);
+  auto& bytes = Current().bytes;
+  bytes.push_back(0xFF);
+  bytes.push_back(static_cast<uint8_t>(metaType));
+  PutVarLen(bytes, static_cast<uint32_t>(text.size()));
+  bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+void MidiFileWriter::AddSysEx(uint32_t deltaTicks, const std::vector<uint8_t>& dataAfterF0) {
+  if (dataAfterF0.empty() || dataAfterF0.back() != 0xF7)
+    throw std::invalid_argument("A system-exclusive message must end with F7");
+  AddDelta(deltaTicks);
+  auto& bytes = Current().bytes;
+  bytes.push_back(0xF0);
+  PutVarLen(bytes, static_cast<uint32_t>(dataAfterF0.size()));
+  bytes.insert(bytes.end(), dataAfterF0.begin(), dataAfterF0.end());
+}
+
+bool MidiFileWriter::Finish(std::string& error) {
+  // The tracks stay as they are, so a failed write can be retried.
+  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
+  PutBigEndian(file, static_cast<uint32_t>(tracks_.size()), 2);
+  PutBigEndian(file, static_cast<uint32_t>(division_), 2);
+  for (const auto& track : tracks_) {
+    const uint8_t endOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    PutBigEndian(file, static_cast<uint32_t>(track.bytes.size() + sizeof endOfTrack), 4);
+    file.insert(file.end(), track.bytes.begin(), track.bytes.end());
+    file.insert(file.end(), std::begin(endOfTrack), std::end(endOfTrack));
+  }
+
+  const std::filesystem::path target(path_);
+  const auto temp = TempPathFor(target);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (out) out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      error = "Could not write the file " + path_;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    error = "Could not write the file " + path_ + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace record
