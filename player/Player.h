@@ -1,0 +1,146 @@
+#pragma once
+// The song player: the play/pause, stop and All Notes Off buttons, the list's double click and
+// copy command, and the playback itself (reading pass, Timeline, repeats, articulation, timing,
+// lag statistics, recording records). Plain C++: the window reaches it through PlayerView, the
+// user through tz::Host, time through tz::Clock.
+//
+// Timing: every wait is toward an absolute schedule that advances only by the written waits,
+// the note-off delays and the time spent paused, so a late wake-up or slow painting never adds
+// up; the clock sleeps in the event loop between events.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/EventGrid.h"
+#include "player/LagStats.h"
+#include "player/MetaRecords.h"
+#include "player/PlayerView.h"
+#include "player/Timeline.h"
+#include "song/SongTypes.h"
+
+namespace tz { class Host; class Clock; }
+namespace midi { struct State; }
+
+namespace player {
+
+// The window's settings that a playback reads when it starts.
+struct PlayerSettings {
+  bool ResetAllControllers = false;  // mnuSettingsResetAll
+  bool IgnoreMisMatch = false;       // mnuMisMatchIgnore
+  bool DisplayStats = false;         // "&Calculate && display lag statistics"
+  int SpeedIndex = 0;                // Combo1's position: 0 "100%" .. 9 "10%"
+  bool OutputReady = false;          // a port mode other than "All ports close"
+};
+
+// PlayState values.
+inline constexpr int16_t kIdle = 0;
+inline constexpr int16_t kPlaying = 1;
+inline constexpr int16_t kPaused = 2;
+inline constexpr int16_t kStopRequested = 3;
+
+// SpeedFactor for Combo1's position: 1 + 0.1 x position ("50%" gives 1.5).
+float SpeedFactorFor(int position);
+
+class Player {
+ public:
+  Player(midi::State& state, tz::Host& host, tz::Clock& clock, PlayerView& view, const song::SongHeader& header,
+         const song::SongLines& lines);
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // The loaded song (the window keeps both alive).
+  void SetSong(const song::SongHeader& header, const song::SongLines& lines);
+
+  // Settings: either kept up to date in `settings`, or read through `readSettings` when set
+  // (at each start and at each All Notes Off).
+  PlayerSettings settings;
+  std::function<PlayerSettings()> readSettings;
+
+  // Recording state of the main window, set by the recording command before Command2_Click.
+  bool TempoAsMeta = false;
+  int32_t RecordMetaTime = 0;
+
+  // Command2: pauses or resumes a running playback; otherwise plays and returns at its end.
+  void Command2_Click();
+  // Command1: requests a stop, whatever the state.
+  void Command1_Click();
+  // All Notes Off on every channel of the song, when an output is ready.
+  void cmdAllNotesOff_Click();
+  // List1's double click (the window calls it only while Command2 is enabled).
+  void List1_DblClick();
+  // mnuRCListCopy: the current list item's text to the clipboard.
+  void mnuRCListCopy_Click();
+  // Requests a stop and runs `afterEnd` once the playback has ended (at once when idle). The
+  // window's close uses it: stop first, then close.
+  void StopThen(std::function<void()> afterEnd);
+
+  int16_t PlayState() const { return playState_; }
+  bool IsRunning() const { return running_; }  // inside a playback
+
+  // What the last playback left, for the window and for tests.
+  int16_t ProgramLocation() const { return programLocation_; }
+  int16_t FirstLine() const { return firstLine_; }
+  int16_t LastLine() const { return lastLine_; }
+  float SpeedFactor() const { return speedFactor_; }
+  double SecsPerWholeNote() const { return secsPerWholeNote_; }
+  const EventGrid& Grid() const { return eventGrid_; }
+  const Timeline& GetTimeline() const { return timeline_; }
+  const MetaRecords& GetMetaRecords() const { return metaRecords_; }
+  const LagStats& Stats() const { return stats_; }
+
+ private:
+  struct PlayingTables;
+  enum class Flow { Next, End };
+
+  void RunPlayback();
+  void PrepareTables();
+  void ChannelSetup();
+  void EndOfPlayback();
+  // Shows the run-time error report; true when the user answers Yes.
+  bool ReportError(const std::exception& e);
+  // Runs `step`; a run-time error is reported: Yes returns Next (the step is skipped), No End.
+  Flow Guard(const std::function<void()>& step);
+  void Pause();
+  void WaitUntilScheduleUs(int64_t dueUs);
+  void Highlight(int line);
+  int16_t PanelChannel() const;
+
+  // MonoDur playback of one line; End when the playback must stop reading lines.
+  Flow PlayMonoLine(int i);
+  // PolyDur: the slur/legato check, the Timeline, then the playing loop.
+  void PlayPolyDur(class LineReader& reader);
+  bool CountCheck(const class LineReader& reader);
+  void PlayTimeline();
+
+  midi::State& state_;
+  tz::Host& host_;
+  tz::Clock& clock_;
+  PlayerView& view_;
+  const song::SongHeader* header_;
+  const song::SongLines* lines_;
+  PlayerSettings active_;
+
+  int16_t playState_ = kIdle;
+  bool running_ = false;
+  std::function<void()> afterEnd_;
+  int16_t programLocation_ = 0;
+  int readingLine_ = -1;   // list index being read, -1 before the first
+  int playingEntry_ = 0;   // Timeline cursor while playing
+  int16_t firstLine_ = 0;
+  int16_t lastLine_ = 0;
+  bool wholeSong_ = false;
+  float speedFactor_ = 1.0f;
+  double secsPerWholeNote_ = 0;
+  int64_t scheduleUs_ = 0;  // the absolute due time of the next wait's end
+
+  EventGrid eventGrid_;
+  Timeline timeline_;
+  MetaRecords metaRecords_;
+  LagStats stats_;
+  std::unique_ptr<PlayingTables> tables_;
+};
+
+}  // namespace player

@@ -1,0 +1,89 @@
+#pragma once
+// What the playback touches of the main window. The window implements it with its controls;
+// the terminal player and the tests use PlainPlayerView. Every call comes on the GUI thread and
+// only changes or requests painting; none of them may send MIDI.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace player {
+
+class PlayerView {
+ public:
+  virtual ~PlayerView() = default;
+
+  // List1: selection (multiple), current index and top index.
+  virtual std::vector<int> SelectedIndexes() const = 0;  // ascending
+  virtual void SetSelected(int index, bool selected) = 0;
+  virtual int CurrentIndex() const = 0;  // -1 when none
+  virtual void SetCurrentIndex(int index) = 0;
+  virtual int TopIndex() const = 0;
+  virtual void SetTopIndex(int index) = 0;
+  virtual bool IsMaximized() const = 0;  // the main window
+
+  // Check1 "&Highlight each note as it plays" and Check2 "Show &animation", read at each use.
+  virtual bool Check1() const = 0;
+  virtual bool Check2() const = 0;
+
+  // The displays. ShowNote marks the keyboard, the staff and the fretboard; ShowHammer the
+  // dulcimer picture. Both only request painting.
+  virtual void ShowNote(int32_t Nr, int32_t OnOff) = 0;
+  virtual void ShowHammer(int32_t Nr, int32_t OnOff, int16_t Bridge) = 0;
+  virtual bool HDMapShown() const = 0;    // PicHDMap holds a picture and is visible
+  virtual bool FretMapShown() const = 0;  // Picture1 holds a picture and is visible
+  virtual void ClearNoteMarks() = 0;      // repaint picKlav and PicScale without marks
+  virtual void RepaintFretMap() = 0;      // repaint Picture1 with its picture alone
+  virtual void SetMseNote(const std::string& text) = 0;  // lblMseNote
+
+  virtual void FormEnableToggle(bool value) = 0;
+  virtual void ShowPlayPicture(bool playing) = 0;  // Command2: Image2(0) when true, Image2(1) when false
+  virtual std::string ChannelPanelTag() const = 0;  // Frame1's tag: the panel's channel
+
+  // Hooks with nothing to do by default.
+  virtual void LinePlayed(int /*line*/) {}       // a note or rest of this list index starts
+  virtual void RecordingFinished() {}           // the recording ended: hide Label9
+};
+
+// A view without widgets: keeps the list state in memory and shows nothing. Used by the terminal
+// player and the tests; the check boxes are plain fields.
+class PlainPlayerView : public PlayerView {
+ public:
+  bool check1 = false;
+  bool check2 = false;
+  bool maximized = false;
+  bool hdMapShown = false;
+  bool fretMapShown = false;
+  std::string channelTag = "0";
+  std::set<int> selected;
+  int current = -1;
+  int top = 0;
+  std::string mseNote;
+  bool enabled = true;
+  bool playPicture = false;
+
+  std::vector<int> SelectedIndexes() const override { return {selected.begin(), selected.end()}; }
+  void SetSelected(int index, bool on) override {
+    if (on) selected.insert(index);
+    else selected.erase(index);
+  }
+  int CurrentIndex() const override { return current; }
+  void SetCurrentIndex(int index) override { current = index; }
+  int TopIndex() const override { return top; }
+  void SetTopIndex(int index) override { top = index; }
+  bool IsMaximized() const override { return maximized; }
+  bool Check1() const override { return check1; }
+  bool Check2() const override { return check2; }
+  void ShowNote(int32_t, int32_t) override {}
+  void ShowHammer(int32_t, int32_t, int16_t) override {}
+  bool HDMapShown() const override { return hdMapShown; }
+  bool FretMapShown() const override { return fretMapShown; }
+  void ClearNoteMarks() override {}
+  void RepaintFretMap() override {}
+  void SetMseNote(const std::string& text) override { mseNote = text; }
+  void FormEnableToggle(bool value) override { enabled = value; }
+  void ShowPlayPicture(bool playing) override { playPicture = playing; }
+  std::string ChannelPanelTag() const override { return channelTag; }
+};
+
+}  // namespace player

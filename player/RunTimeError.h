@@ -1,0 +1,22 @@
+#pragma once
+// A run-time error of a playback: reported with its description and the user decides whether
+// the playback goes on (the failing step is skipped) or ends.
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace player {
+
+struct RunTimeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
+inline constexpr const char* kDivisionByZero = "Division by zero";
+inline constexpr const char* kInvalidCall = "Invalid procedure call or argument";
+inline constexpr const char* kOverflow = "Overflow";
+
+// The description shown for any error that reached the playback.
+std::string ErrorDescription(const std::exception& e);
+
+}  // namespace player
