@@ -1,0 +1,68 @@
+#pragma once
+// The settings file Application.ini: what start-up reads and applies, what shut-down writes, in
+// their fixed orders. Values that are missing, unreadable or out of range give the defaults.
+#include <cstdint>
+#include <string>
+
+#include "midi/MidiState.h"
+
+namespace tz { class Host; class IniDocument; }
+
+namespace app {
+
+// Settings that belong to the main window rather than to the shared MIDI state.
+struct WindowSettings {
+  bool ResetAllControllers = true;  // check of "&Reset all midi controllers before playing .hds files"
+  bool IgnoreNestErrors = false;    // check of "&Ignore slur/tie/legato count mismatches"
+  std::string FRETMAP;              // fretboard map to load at start (default filled in)
+  std::string HDMAP;                // dulcimer map to load at start (default filled in)
+};
+
+// The device dialog's three keys, as read; the dialog decides what they select.
+struct DeviceSettings {
+  std::string IN;
+  std::string OUT;
+  std::string Method;
+};
+
+// What the device dialog's controls hold at shut-down.
+struct DeviceSelection {
+  int Method = 0;   // the mode list's index
+  int IN = -1;      // the input list's index, -1 when nothing is selected
+  int OUT = -1;     // the output list's index
+};
+
+// The shortest decimal text that reads back as the same single-precision value ("0.75", "1.13").
+std::string SingleText(float value);
+
+// The slurred velocity of a plain one: velocity x factor, halves to even, 16 bits. Throws
+// tz::OverflowError when it does not fit.
+int16_t SlurredVelocity(int16_t velocity, float factor);
+
+// Default map paths: Guitar.frt and 15-14B.dlc in the program's data folder.
+std::string DefaultFretMap();
+std::string DefaultHDMap();
+
+// Reads the start-up keys in their order, letting pending events run after each read, and applies
+// them to `s` (slur factor, channel table with slurred columns, dynamics, delay, volume, click
+// direction) and to `w`. `host` may be null.
+void ReadStartupSettings(midi::State& s, WindowSettings& w, const std::string& fileName, tz::Host* host);
+// The same from a document already in memory.
+void ReadStartupSettings(midi::State& s, WindowSettings& w, const tz::IniDocument& doc, tz::Host* host);
+
+// The device dialog's keys "IN", "OUT", "Method" of section "Midi".
+DeviceSettings ReadDeviceSettings(const std::string& fileName, tz::Host* host);
+
+// Writes every key of the shut-down pass in its order (all but the two map paths) in one
+// temporary-file-and-rename. `volumeLevel` is the volume bar's level. False when the file could
+// not be written.
+bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const DeviceSelection& d,
+                           int volumeLevel, const std::string& fileName);
+
+// Writes one map path ("FRETMAP" or "HDMAP" of section "General") at once.
+bool WriteMapPath(const std::string& key, const std::string& path, const std::string& fileName);
+
+// Key names of the channel table: base + channel number, nothing for channel 0.
+std::string ChannelKey(const char* base, int channel);
+
+}  // namespace app
