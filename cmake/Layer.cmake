@@ -16,7 +16,7 @@ function(tz_test_folder name)
     return()
   endif()
   add_executable(test_${name} ${_src})
-  target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_${name} PRIVATE ${ARGN} tz_test_main GTest::gtest GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE TZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TZ_BIN_DIR="${TZ_OUT_DIR}")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
