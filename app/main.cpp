@@ -1,9 +1,10 @@
 #include <QApplication>
-#include <QLabel>
+
+#include "app/frmMidi.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QLabel label("Tarrovane_Note Zodido");
-  label.show();
+  frmMidi window;
+  window.show();
   return app.exec();
 }

@@ -169,10 +169,12 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   return std::move(bytes).str();
 }
 
+std::string CannotOpenText(const std::string& path) { return "The song file could not be opened:\r\n" + path; }
+
 std::optional<SongReadResult> ReadSongFile(const std::string& path, const SongHeader& previous, tz::Host& host) {
   std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) {
-    host.MsgBox("The song file could not be opened:\r\n" + path, tz::Buttons::OK, tz::Icon::Exclamation,
+    host.MsgBox(CannotOpenText(path), tz::Buttons::OK, tz::Icon::Exclamation,
                 tz::kAppTitle);
     return std::nullopt;
   }

@@ -28,6 +28,9 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
 // The whole file's bytes, or nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
+// The message for a song file that cannot be opened or read.
+std::string CannotOpenText(const std::string& path);
+
 // Reads the song file at `path`. When it cannot be read, shows a message naming it and
 // returns nullopt; nothing else happens.
 std::optional<SongReadResult> ReadSongFile(const std::string& path, const SongHeader& previous, tz::Host& host);

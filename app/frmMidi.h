@@ -1,0 +1,128 @@
+#pragma once
+// The main window: menus, the song list and the controls of the player. It owns the loaded
+// song and the shared MIDI state; the logic behind the commands lives in song/ and midi/.
+#include <QIcon>
+#include <QMainWindow>
+#include <array>
+#include <string>
+
+#include "common/QtHost.h"
+#include "midi/MidiState.h"
+#include "song/SongTypes.h"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListView;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+
+namespace app { class SongListModel; }
+
+class frmMidi : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `host` replaces the window's own Qt host (tests pass a scripted one); not owned.
+  explicit frmMidi(tz::Host* host = nullptr, QWidget* parent = nullptr);
+  ~frmMidi() override;
+
+  midi::State& State() { return state_; }
+  tz::Host& Host() { return *host_; }
+  tz::QtHost& QtHost() { return qtHost_; }
+  const song::SongLines& SongLines() const;
+
+  // "&Load song...": asks for a file, then LoadSong.
+  void mnuSongOpen_Click();
+  // Reads `path` into SongHeader, ChannelCount and List1. A file that cannot be read gives a
+  // message naming it and changes nothing (returns false).
+  bool LoadSong(const std::string& path);
+  // Sets the main window's caption (SubForm false) or returns the editor's (SubForm true).
+  QString CreateFormCaption(const std::string& NewCaption, bool SubForm);
+
+  // Pixels for a distance in twips (1/1440 inch) on this window's screen.
+  int TwipsToPixelsX(int twips) const;
+  int TwipsToPixelsY(int twips) const;
+  void PlaceTwips(QWidget* control, int left, int top, int width, int height) const;
+
+  song::SongHeader SongHeader;  // the loaded song's header values
+
+  // Menus.
+  QMenu* mnuFile = nullptr;
+  QAction* mnuSongOpen = nullptr;
+  QAction* mnuFileSaveMid = nullptr;
+  QAction* mnuSongInfo = nullptr;
+  QAction* mnuHDSelect = nullptr;
+  QAction* mnuFretBoardSelect = nullptr;
+  QAction* mnuExit = nullptr;
+  QMenu* mnuEdit = nullptr;
+  QAction* mnuSongEdit = nullptr;
+  QAction* mnuEditPolydur = nullptr;
+  QMenu* mnuSound = nullptr;
+  QAction* mnuSelectPorts = nullptr;
+  QAction* mnuSoundSend = nullptr;
+  QAction* mnuSoundReset = nullptr;
+  QAction* mnuGMReset = nullptr;
+  QMenu* mnuDynamic = nullptr;
+  std::array<QAction*, 6> mnuDyn{};
+  QActionGroup* mnuDynGroup = nullptr;  // one default dynamic is checked at a time
+  QAction* mnuSlurFactor = nullptr;
+  QAction* mnuNoteOFFDelay = nullptr;
+  QMenu* mnuSettings = nullptr;
+  QAction* mnuSettingsResetAll = nullptr;
+  QAction* mnuMisMatchIgnore = nullptr;
+  QAction* mnuDisplayStats = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuInstructions = nullptr;
+  QAction* mnuAbout = nullptr;
+  // Pop-up menus (not in the menu bar).
+  QMenu* mnuRCPic = nullptr;
+  QAction* mnuRCGetCursor = nullptr;
+  QMenu* mnuRCHD = nullptr;
+  QAction* mnuRCHDGetCursor = nullptr;
+  QMenu* mnuRCList = nullptr;
+  QAction* mnuRCListCopy = nullptr;
+
+  // Controls.
+  QPushButton* Command2 = nullptr;  // play / pause
+  QPushButton* Command1 = nullptr;  // stop
+  std::array<QIcon, 2> Image2;      // the pause (0) and play (1) pictures for Command2
+  QLabel* Label3 = nullptr;
+  QListView* List1 = nullptr;
+  app::SongListModel* List1Model = nullptr;
+  QLabel* Label5 = nullptr;
+  QComboBox* Combo1 = nullptr;  // song speed; item data is the percentage used
+  QCheckBox* Check1 = nullptr;
+  QCheckBox* Check2 = nullptr;
+  QPushButton* cmdAllNotesOff = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* lblMidiInfo = nullptr;
+  QLabel* Label10 = nullptr;
+  QScrollBar* VScroll2 = nullptr;  // out-port volume 1 (bottom) .. 7 (top)
+  QLabel* Label2 = nullptr;
+  QLabel* lblMseNote = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* MaximizeNote = nullptr;
+  QLabel* Label9 = nullptr;  // "Recording to .mid file"
+
+  // Hosts for the widgets built elsewhere: each has an empty layout with no margins.
+  QFrame* Frame1Host = nullptr;    // channel panel
+  QFrame* PicScaleHost = nullptr;  // staff chart
+  QFrame* Picture1Host = nullptr;  // fretboard map
+  QFrame* PicHDMapHost = nullptr;  // dulcimer map (hidden while restored)
+  QFrame* picKlavHost = nullptr;   // on-screen keyboard
+
+ private:
+  void CreateMenus();
+  void CreateControls();
+  void PlaceControls();
+
+  tz::QtHost qtHost_;
+  tz::Host* host_;
+  midi::State state_;
+  bool songOpenedBefore_ = false;  // the first "Load song" starts in MusicFolder
+};
