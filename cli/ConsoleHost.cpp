@@ -20,11 +20,13 @@ tz::Answer ConsoleAnswer(tz::Buttons buttons, bool answerYes) {
   return Answer::Cancel;
 }
 
-tz::Answer ConsoleHost::MsgBox(const std::string& text, tz::Buttons buttons, tz::Icon, const std::string&) {
+tz::Answer ConsoleHost::MsgBox(const std::string& text, tz::Buttons buttons, tz::Icon icon, const std::string&) {
   shown_.push_back(text);
   err_ << text << '\n';
   err_.flush();
-  return ConsoleAnswer(buttons, yes_);
+  const tz::Answer answer = ConsoleAnswer(buttons, yes_);
+  if (icon != tz::Icon::Information && answer != tz::Answer::Yes && answer != tz::Answer::Ignore) ++endingBoxes_;
+  return answer;
 }
 
 std::optional<std::string> ConsoleHost::InputBox(const std::string& prompt, const std::string&,

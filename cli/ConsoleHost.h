@@ -32,12 +32,16 @@ class ConsoleHost : public tz::Host {
   // Every box text shown, in order.
   const std::vector<std::string>& Shown() const { return shown_; }
   bool StopSeen() const { return stopSeen_; }
+  // Boxes that ended what was running: every box but the information boxes and the questions
+  // answered Yes.
+  int EndingBoxes() const { return endingBoxes_; }
 
  private:
   std::ostream& err_;
   bool yes_;
   const StopSignal* stop_;
   bool stopSeen_ = false;
+  int endingBoxes_ = 0;
   std::string clipboard_;
   std::vector<std::string> shown_;
 };

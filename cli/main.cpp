@@ -1,6 +1,14 @@
-#include <cstdio>
+// tarrovane_play: plays a .hds song from a terminal, or turns it into MIDI events or a .mid file.
+#include <iostream>
 
-int main() {
-  std::puts("tarrovane_play");
-  return 0;
+#include "cli/CliRun.h"
+#include "cli/StopSignal.h"
+#include "midi/MidiBackend.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  cli::StopSignal stop;
+  cli::CliEnvironment env{std::cout, std::cerr, nullptr, &stop, nullptr};
+  env.makeSystem = [](tz::Clock&) { return std::make_unique<midi::MidiSystem>(); };
+  return cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), env);
 }

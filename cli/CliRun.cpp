@@ -1,0 +1,155 @@
+#include "cli/CliRun.h"
+
+#include <optional>
+
+#include "app/Settings.h"
+#include "cli/CliOptions.h"
+#include "cli/CliView.h"
+#include "cli/ConsoleHost.h"
+#include "cli/EventPrinter.h"
+#include "cli/MidRecording.h"
+#include "cli/PortList.h"
+#include "common/Clock.h"
+#include "common/ProgramPaths.h"
+#include "midi/Midi.h"
+#include "midi/MidiBackend.h"
+#include "midi/MidiState.h"
+#include "player/MetaRecords.h"
+#include "player/Player.h"
+#include "song/SongReader.h"
+
+namespace cli {
+
+namespace {
+
+const char* const kGMReset = "\xF0\x7E\x7F\x09\x01\xF7";
+
+int UsageError(CliEnvironment& env, const std::string& why) {
+  env.err << "tarrovane_play: " << why << '\n' << UsageText();
+  return kExitUsage;
+}
+
+bool IsRealTime(OutputMode mode) { return mode == OutputMode::RealTime || mode == OutputMode::Port; }
+
+// The output volume of a level 1..7 as a fraction of full volume.
+double VolumeFraction(int level) {
+  if (level >= 7) return 1.0;
+  if (level <= 1) return 0.0;
+  return (level - 1) * 10922.0 / 65535.0;
+}
+
+class Run {
+ public:
+  Run(const CliOptions& o, CliEnvironment& env) : o_(o), env_(env), host_(env.err, o.yes, env.stop) {}
+
+  int Play() {
+    ReadSettings();
+    auto song = song::ReadSongFile(o_.songPath, song::SongHeader{}, host_);
+    if (!song || song->Stopped) return kExitStopped;
+    song_ = std::move(*song);
+    state_.ChannelCount = song_.ChannelCount;
+    if (o_.lastLine && static_cast<size_t>(*o_.lastLine) >= song_.Lines.size())
+      return UsageError(env_, "--lines goes beyond the song's " + std::to_string(song_.Lines.size()) + " lines");
+
+    tz::Clock& clock = PickClock();
+    state_.Clock = &clock;
+    state_.Host = &host_;
+    CliView view(song_.Lines, IsRealTime(o_.mode) ? &env_.out : nullptr);
+    if (o_.firstLine) view.SelectRange(*o_.firstLine, *o_.lastLine);
+    player::Player player(state_, host_, clock, view, song_.Header, song_.Lines);
+    player.settings = {window_.ResetAllControllers, window_.IgnoreNestErrors, false, o_.SpeedIndex(), true};
+
+    EventPrinter* printer = nullptr;
+    MidRecording recording(state_, player);
+    if (o_.mode == OutputMode::Events) {
+      auto out = std::make_unique<EventPrinter>(env_.out, clock);
+      printer = out.get();
+      state_.MidiOutHandle = std::move(out);
+    } else if (o_.mode == OutputMode::Mid) {
+      if (!recording.Start(o_.midPath, song_.Header, host_)) return kExitStopped;
+    } else if (int rc = OpenPort(clock); rc != kExitOk) {
+      return rc;
+    }
+
+    host_.DoEvents();
+    if (host_.StopSeen()) return kExitStopped;  // Ctrl-C before the playback began
+    host_.onStop = [&player] { player.Command1_Click(); };
+    const int endingBefore = host_.EndingBoxes();
+    if (printer) printer->SetStartUs(clock.NowUs());
+    player.Command2_Click();
+    // A song with no lines never starts a playback; its recording still gets its file.
+    if (state_.Recording) player::FinishRecording(state_, host_, player.GetMetaRecords(), player.TempoAsMeta);
+    midi::MidiOutPort(state_, "close");
+    env_.out.flush();
+    if (host_.StopSeen() || host_.EndingBoxes() > endingBefore) return kExitStopped;
+    return kExitOk;
+  }
+
+ private:
+  void ReadSettings() {
+    const std::string file = o_.settingsPath.empty() ? tz::SettingsFilePath() : o_.settingsPath;
+    app::ReadStartupSettings(state_, window_, file, &host_);
+  }
+
+  tz::Clock& PickClock() {
+    if (!IsRealTime(o_.mode)) {
+      virtualClock_.emplace();
+      return *virtualClock_;
+    }
+    if (env_.realClock) return *env_.realClock;
+    steadyClock_.emplace();
+    return *steadyClock_;
+  }
+
+  // Opens the output as the port selection does in mode 1: the port, the GM reset, the volume.
+  int OpenPort(tz::Clock& clock) {
+    if (!env_.makeSystem) return UsageError(env_, "no MIDI ports are available in this build");
+    system_ = env_.makeSystem(clock);
+    state_.System = system_.get();
+    int device = midi::kMidiMapper;
+    if (o_.mode == OutputMode::Port) {
+      auto found = FindOutputPort(*system_, o_.portName);
+      if (!found) return UsageError(env_, "no output port's name contains \"" + o_.portName + "\"");
+      device = *found;
+    }
+    state_.MidiOutDevice = device;
+    midi::MidiOutPort(state_, "open");  // a failure shows its box
+    if (!state_.MidiOutHandle) return kExitStopped;
+    midi::SendSysEx(state_, kGMReset);
+    state_.MidiOutHandle->SetVolume(VolumeFraction(state_.MidiVolume));
+    return kExitOk;
+  }
+
+  const CliOptions& o_;
+  CliEnvironment& env_;
+  ConsoleHost host_;
+  std::unique_ptr<midi::MidiSystem> system_;  // outlives state_'s open port
+  midi::State state_;
+  app::WindowSettings window_;
+  song::SongReadResult song_;
+  std::optional<tz::VirtualClock> virtualClock_;
+  std::optional<tz::SteadyClock> steadyClock_;
+};
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
+  const ParseResult parsed = ParseCliArgs(args);
+  if (!parsed.options) return UsageError(env, parsed.error);
+  const CliOptions& o = *parsed.options;
+  if (o.mode == OutputMode::Help) {
+    env.out << UsageText();
+    return kExitOk;
+  }
+  if (o.mode == OutputMode::ListPorts) {
+    if (!env.makeSystem) return UsageError(env, "no MIDI ports are available in this build");
+    tz::SteadyClock clock;
+    auto system = env.makeSystem(clock);
+    PrintPorts(*system, env.out);
+    return kExitOk;
+  }
+  Run run(o, env);
+  return run.Play();
+}
+
+}  // namespace cli
