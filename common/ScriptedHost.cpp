@@ -3,7 +3,7 @@
 namespace tz {
 
 Answer ScriptedHost::MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
-  shown.push_back({Shown::Kind::MsgBox, text, title, buttons, icon});
+  shown.push_back({Shown::Kind::MsgBox, text, title, buttons, icon, {}});
   if (!answers.empty()) {
     const Answer a = answers.front();
     answers.pop_front();
@@ -20,8 +20,7 @@ Answer ScriptedHost::MsgBox(const std::string& text, Buttons buttons, Icon icon,
 
 std::optional<std::string> ScriptedHost::InputBox(const std::string& prompt, const std::string& title,
                                                   const std::string& defaultText) {
-  shown.push_back({Shown::Kind::InputBox, prompt, title, Buttons::OKCancel, Icon::None});
-  (void)defaultText;
+  shown.push_back({Shown::Kind::InputBox, prompt, title, Buttons::OKCancel, Icon::None, defaultText});
   if (inputs.empty()) return std::nullopt;
   auto reply = inputs.front();
   inputs.pop_front();

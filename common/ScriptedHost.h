@@ -17,6 +17,7 @@ class ScriptedHost : public Host {
     std::string title;  // as passed (empty means the program's title)
     Buttons buttons = Buttons::OK;
     Icon icon = Icon::None;
+    std::string defaultText;  // an input box's default answer
   };
 
   // Answers given to message boxes in order; when the script runs out, `defaultAnswer` is used

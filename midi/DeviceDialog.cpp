@@ -1,0 +1,164 @@
+#include "midi/DeviceDialog.h"
+
+#include <cctype>
+#include <optional>
+
+#include "common/Host.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "midi/Midi.h"
+
+namespace midi {
+
+const std::array<const char*, 4> kPortModeTexts = {
+    "All ports close", "Midi Out w/mouse or .HDS song play", "Midi kbd IN <- connect -> OUT = THRU",
+    "Midi kbd IN -> callback -> OUT"};
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+// True when the text starts (after blanks) with something the leading-number reader reads.
+bool StartsWithNumber(const std::string& t) {
+  size_t i = t.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  const auto digit = [&](size_t k) { return k < t.size() && std::isdigit(static_cast<unsigned char>(t[k])); };
+  if (t[i] == '&' && i + 2 < t.size()) {
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i + 1])));
+    const char c = t[i + 2];
+    if (kind == 'H') return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    if (kind == 'O') return c >= '0' && c <= '7';
+    return false;
+  }
+  if (t[i] == '+' || t[i] == '-') ++i;
+  return digit(i) || (i < t.size() && t[i] == '.' && digit(i + 1));
+}
+
+// A stored list index; nullopt when the text holds none that fits.
+std::optional<int> StoredIndex(const std::string& text) {
+  if (!StartsWithNumber(text)) return std::nullopt;
+  try {
+    return tz::ToInt16(tz::LeadingNumber(text));
+  } catch (const tz::OverflowError&) {
+    return std::nullopt;
+  }
+}
+
+bool Preferred(const std::string& name, const std::string& preferred) {
+  return name.find("MPU-401") != std::string::npos || (!preferred.empty() && name == preferred);
+}
+
+// A stored index selects its entry; an empty, unreadable or stale one selects the first entry
+// when nothing is selected yet.
+void ApplyIndex(const std::string& value, size_t count, int& index) {
+  if (count == 0) return;
+  const auto v = StoredIndex(value);
+  if (v && *v >= 0 && static_cast<size_t>(*v) < count) index = *v;
+  else if (index < 0) index = 0;
+}
+
+void CapsLines(std::string& out, uint16_t mid, uint16_t pid, uint32_t version) {
+  out += "Manufacturer identifier: " + HexText(mid) + kCrLf;
+  out += "Product identifier: " + HexText(pid) + kCrLf;
+  out += "Driver version: " + HexText(version) + kCrLf;
+}
+
+}  // namespace
+
+std::string HexText(uint32_t value) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  do {
+    out.insert(out.begin(), digits[value & 15]);
+    value >>= 4;
+  } while (value);
+  return out;
+}
+
+std::string TechnologyText(uint16_t technology) {
+  switch (technology) {
+    case 1: return " output port";
+    case 2: return " generic internal synth";
+    case 3: return " square wave internal synth";
+    case 4: return " FM internal synth";
+    case 5: return " MIDI mapper";
+    default: return "";
+  }
+}
+
+DeviceDialog::DeviceDialog() : Combo1(kPortModeTexts.begin(), kPortModeTexts.end()) {}
+
+void DeviceDialog::Load(State& s, DeviceCapsSource& caps, const DeviceSettingsText& settings, tz::Host* host) {
+  if (Loaded) return;
+  Loaded = true;
+  const std::string preferred = caps.PreferredOutput();
+  const int n = caps.OutCount();
+  std::string error;
+  OutCaps.assign(static_cast<size_t>(n) + 1, {});
+  for (int id = 0; id < n; ++id) {
+    if (!caps.GetOutCaps(id, OutCaps[id], error)) {
+      ShowMidiError(s, "OUTCaps", error);
+      return;
+    }
+  }
+  const bool mapper = caps.GetOutCaps(kMidiMapper, OutCaps[n], error);
+  for (int id = 0; id <= n; ++id) {
+    if (id == n && !mapper) break;
+    lstOut.push_back({OutCaps[id].szPname, id == n ? kMidiMapper : 0});
+    if (Preferred(OutCaps[id].szPname, preferred)) lstOutIndex = id;
+  }
+  if (!mapper) OutCaps.pop_back();
+
+  const int m = caps.InCount();
+  InCaps.assign(static_cast<size_t>(m), {});
+  for (int id = 0; id < m; ++id) {
+    if (!caps.GetInCaps(id, InCaps[id], error)) {
+      InCaps.clear();
+      ShowMidiError(s, "INCaps", error);
+      return;
+    }
+  }
+  for (int id = 0; id < m; ++id) {
+    lstIn.push_back({InCaps[id].szPname, 0});
+    if (InCaps[id].szPname.find("MPU-401") != std::string::npos) lstInIndex = id;
+  }
+  ApplySettings(settings, host);
+}
+
+void DeviceDialog::ApplySettings(const DeviceSettingsText& settings, tz::Host* host) {
+  ApplyIndex(settings.IN, lstIn.size(), lstInIndex);
+  if (host) host->DoEvents();
+  ApplyIndex(settings.OUT, lstOut.size(), lstOutIndex);
+  if (host) host->DoEvents();
+  // No stored mode (or none that reads): play through the output when there is one.
+  const auto mode = StoredIndex(settings.Method);
+  const int fallback = lstOut.empty() ? 0 : 1;
+  Combo1Index = (mode && *mode >= 0 && *mode < static_cast<int>(Combo1.size())) ? *mode : fallback;
+  if (host) host->DoEvents();
+}
+
+std::string DeviceDialog::PropertiesText() const {
+  std::string t;
+  const bool haveIn = lstInIndex >= 0 && static_cast<size_t>(lstInIndex) < InCaps.size();
+  t += "I N : " + (haveIn ? lstIn[lstInIndex].text : std::string("(no device)")) + kCrLf;
+  if (haveIn) CapsLines(t, InCaps[lstInIndex].wMid, InCaps[lstInIndex].wPid, InCaps[lstInIndex].vDriverVersion);
+  t += kCrLf;
+  const bool haveOut = lstOutIndex >= 0 && static_cast<size_t>(lstOutIndex) < OutCaps.size();
+  t += "O U T : " + (haveOut ? lstOut[lstOutIndex].text : std::string("(no device)")) + kCrLf;
+  if (haveOut) {
+    const OutCapsRecord& c = OutCaps[lstOutIndex];
+    CapsLines(t, c.wMid, c.wPid, c.vDriverVersion);
+    t += "Technology:" + TechnologyText(c.wTechnology) + kCrLf;
+    t += "Voices: " + HexText(c.wVoices) + kCrLf;
+    t += "Notes: " + HexText(c.wNotes) + kCrLf;
+    t += "ChannelMask: " + HexText(c.wChannelMask) + kCrLf;
+    t += std::string("Support: ") + kCrLf;
+    if (c.dwSupport & 1) t += std::string("          volume control") + kCrLf;
+    if (c.dwSupport & 2) t += std::string("          separate left-right volume control") + kCrLf;
+    if (c.dwSupport & 4) t += std::string("          patch catching") + kCrLf;
+  }
+  t += kCrLf;
+  return t;
+}
+
+}  // namespace midi
