@@ -53,7 +53,7 @@ class LineReader {
   void ReadEnding(const std::string& s);
   void ReadRepeatEnd(int i);
   bool ReadNotes(int i, const std::string& s);
-  void ReadVoice(int row, int v, const std::string& f, int& l, int64_t& sum);
+  void ReadVoice(int i, int row, int v, const std::string& f, int& l, int64_t& sum);
 
   midi::State& state_;
   EventGrid& grid_;

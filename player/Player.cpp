@@ -1,10 +1,17 @@
 #include "player/Player.h"
 
+#include "common/Clock.h"
+#include "common/Host.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "midi/Midi.h"
+#include "midi/MidiState.h"
 #include "player/LineReader.h"
+#include "player/PlayingTables.h"
+#include "player/RunTimeError.h"
+#include "song/Notation.h"
 
 namespace player {
-
-struct Player::PlayingTables {};
 
 float SpeedFactorFor(int position) { return static_cast<float>(1 + 0.1 * position); }
 
@@ -19,14 +26,204 @@ void Player::SetSong(const song::SongHeader& header, const song::SongLines& line
   lines_ = &lines;
 }
 
-void Player::Command2_Click() {}
+void Player::Command2_Click() {
+  if (playState_ == kPlaying) {
+    playState_ = kPaused;
+    return;
+  }
+  if (playState_ == kPaused) {
+    playState_ = kPlaying;
+    return;
+  }
+  // A click while a stop is pending must not start a second playback inside the first.
+  if (running_ || lines_->empty()) return;
+  running_ = true;
+  RunPlayback();
+  running_ = false;
+  if (auto after = std::move(afterEnd_)) {
+    afterEnd_ = nullptr;
+    after();
+  }
+}
+
 void Player::Command1_Click() { playState_ = kStopRequested; }
-void Player::cmdAllNotesOff_Click() {}
+
+void Player::cmdAllNotesOff_Click() {
+  const PlayerSettings s = running_ ? active_ : (readSettings ? readSettings() : settings);
+  if (!s.OutputReady) return;
+  for (int c = 0; c < state_.ChannelCount; ++c) {
+    state_.MsgStatus = 176 + c;
+    state_.MsgData1 = 123;
+    state_.MsgData2 = 0;
+    midi::SendShortMsg(state_);
+  }
+}
+
 void Player::List1_DblClick() { Command2_Click(); }
-void Player::mnuRCListCopy_Click() {}
+
+void Player::mnuRCListCopy_Click() {
+  const int index = view_.CurrentIndex();
+  const bool valid = index >= 0 && static_cast<size_t>(index) < lines_->size();
+  host_.SetClipboardText(valid ? (*lines_)[static_cast<size_t>(index)].text : std::string());
+}
+
 void Player::StopThen(std::function<void()> afterEnd) {
+  if (!running_) {
+    if (afterEnd) afterEnd();
+    return;
+  }
   playState_ = kStopRequested;
-  if (afterEnd) afterEnd();
+  afterEnd_ = std::move(afterEnd);
+}
+
+bool Player::ReportError(const std::exception& e) {
+  std::string where;
+  int line = -1;
+  if (programLocation_ == 1 && readingLine_ >= 0) {
+    line = readingLine_;
+  } else if (programLocation_ == 2 && playingEntry_ >= 1 && playingEntry_ <= timeline_.Count()) {
+    line = timeline_.at(playingEntry_).Line;
+  }
+  if (line >= 0) {
+    where = "Error around line " + std::to_string(line);
+    view_.SetSelected(line, true);
+  }
+  const std::string text = where + "\r\nError: " + ErrorDescription(e) + "\r\nProgram location: " +
+                           std::to_string(programLocation_) + "\r\nDo you want to continue?";
+  // Time spent answering must not make the rest of the song rush to catch up.
+  const int64_t asked = clock_.NowUs();
+  const tz::Answer answer = host_.MsgBox(text, tz::Buttons::YesNo, tz::Icon::Question);
+  scheduleUs_ += clock_.NowUs() - asked;
+  return answer == tz::Answer::Yes;
+}
+
+Player::Flow Player::Guard(const std::function<void()>& step) {
+  try {
+    step();
+    return Flow::Next;
+  } catch (const std::exception& e) {
+    return ReportError(e) ? Flow::Next : Flow::End;
+  }
+}
+
+void Player::WaitUntilScheduleUs(int64_t dueUs) { clock_.WaitUntilUs(dueUs, host_); }
+
+void Player::Pause() {
+  const int64_t start = clock_.NowUs();
+  // Waits through the clock, so the event loop sleeps and a virtual clock can resume.
+  while (playState_ == kPaused) clock_.WaitUntilUs(clock_.NowUs() + 10000, host_);
+  scheduleUs_ += clock_.NowUs() - start;
+}
+
+void Player::Highlight(int line) {
+  const int top = view_.TopIndex();
+  if ((!view_.IsMaximized() && line - top > 8) || line - top > 19) view_.SetTopIndex(line);
+  view_.SetSelected(line, true);
+}
+
+int16_t Player::PanelChannel() const { return tz::ToInt16(tz::LeadingNumber(view_.ChannelPanelTag())); }
+
+void Player::ChannelSetup() {
+  if (!active_.OutputReady) return;
+  midi::SendChannelSetup(state_, active_.ResetAllControllers || state_.Recording, false);
+  host_.DoEvents();
+}
+
+void Player::PrepareTables() {
+  const int count = static_cast<int>(lines_->size());
+  eventGrid_ = EventGrid(count + 20, state_.ChannelCount);
+  timeline_ = Timeline{};
+  tables_ = std::make_unique<PlayingTables>(state_.ChannelCount);
+  metaRecords_.Clear();
+  stats_ = LagStats{};
+  stats_.StartUs = clock_.NowUs();
+  lastNoteLine_ = 0;
+  speedFactor_ = SpeedFactorFor(active_.SpeedIndex);
+  secsPerWholeNote_ = song::Convert2SecsPerWholeNote(header_->Pace, header_->SingleBeatNote);
+}
+
+void Player::RunPlayback() {
+  active_ = readSettings ? readSettings() : settings;
+  readingLine_ = -1;
+  playingEntry_ = 0;
+  host_.SetPointer(tz::Pointer::Hourglass);
+  playState_ = kPlaying;
+  view_.FormEnableToggle(false);
+  const bool polyDur = header_->PolyDur;
+  const int count = static_cast<int>(lines_->size());
+
+  if (Guard([&] {
+        const auto selected = view_.SelectedIndexes();
+        firstLine_ = tz::ToInt16(selected.empty() ? 0 : selected.front());
+        lastLine_ = tz::ToInt16(selected.empty() ? count - 1 : selected.back());
+      }) == Flow::End)
+    return EndOfPlayback();
+  wholeSong_ = firstLine_ == 0 && lastLine_ == count - 1;
+
+  view_.ClearNoteMarks();
+  if (view_.FretMapShown()) view_.RepaintFretMap();
+  if (view_.HDMapShown()) view_.ShowHammer(0, 0, 0);
+
+  if (Guard([&] { PrepareTables(); }) == Flow::End) return EndOfPlayback();
+  if (!tables_) tables_ = std::make_unique<PlayingTables>(state_.ChannelCount);
+  if (!polyDur && Guard([&] { ChannelSetup(); }) == Flow::End) return EndOfPlayback();
+  view_.ShowPlayPicture(true);
+  programLocation_ = 1;
+  if (Guard([&] { state_.MonoChannel = PanelChannel(); }) == Flow::End) return EndOfPlayback();
+
+  std::unique_ptr<LineReader> reader;
+  if (polyDur && Guard([&] {
+        reader = std::make_unique<LineReader>(state_, eventGrid_, wholeSong_, speedFactor_, secsPerWholeNote_,
+                                              header_->SingleBeatNote);
+      }) == Flow::End)
+    return EndOfPlayback();
+
+  scheduleUs_ = clock_.NowUs();
+  for (int i = firstLine_; i <= lastLine_ && i < count; ++i) {
+    readingLine_ = i;
+    view_.SetSelected(i, false);
+    if (!polyDur) {
+      if (PlayMonoLine(i) == Flow::End) break;
+      continue;
+    }
+    if (!reader) break;
+    bool fieldsMatch = true;
+    if (Guard([&] { fieldsMatch = reader->ReadLine(i, (*lines_)[static_cast<size_t>(i)].text); }) == Flow::End)
+      return EndOfPlayback();
+    if (!fieldsMatch) {
+      view_.SetSelected(i, true);
+      host_.MsgBox("Error on line " + std::to_string(i) +
+                       "\r\nThe note count doesn't match the PolyPhony value in the header.",
+                   tz::Buttons::OK, tz::Icon::None);
+      return EndOfPlayback();
+    }
+  }
+  if (reader) secsPerWholeNote_ = reader->SecsPerWholeNote();
+  programLocation_ = 3;
+  if (polyDur && reader && eventGrid_.RowsUsed() > 0) PlayPolyDur(*reader);
+  EndOfPlayback();
+}
+
+void Player::EndOfPlayback() {
+  // Every step of the end runs; an error in one is reported and the next still runs.
+  auto step = [&](const std::function<void()>& f) { Guard(f); };
+  host_.DoEvents();
+  playState_ = kIdle;
+  step([&] { cmdAllNotesOff_Click(); });
+  if (header_->PolyDur && active_.DisplayStats) {
+    const int64_t seconds = (clock_.NowUs() - stats_.StartUs) / 1000000;
+    host_.MsgBox(stats_.BoxText(seconds), tz::Buttons::OK, tz::Icon::Information);
+  }
+  if (state_.Recording) {
+    step([&] { FinishRecording(state_, host_, metaRecords_, TempoAsMeta); });
+    state_.Recording = false;
+    view_.RecordingFinished();
+  }
+  if (state_.ProgramsDirty && !state_.RecordSilent) step([&] { ChannelSetup(); });
+  state_.RecordSilent = false;
+  view_.FormEnableToggle(true);
+  view_.ShowPlayPicture(false);
+  host_.SetPointer(tz::Pointer::Default);
 }
 
 }  // namespace player

@@ -91,8 +91,10 @@ class Player {
   const MetaRecords& GetMetaRecords() const { return metaRecords_; }
   const LagStats& Stats() const { return stats_; }
 
- private:
+ // The playing pass's per-voice tables (defined in PlayingTables.h).
   struct PlayingTables;
+
+ private:
   enum class Flow { Next, End };
 
   void RunPlayback();
@@ -114,6 +116,12 @@ class Player {
   void PlayPolyDur(class LineReader& reader);
   bool CountCheck(const class LineReader& reader);
   void PlayTimeline();
+  enum class Outcome { Wait, Cycle, End };
+  void NoteOffStep(int p);
+  Outcome HandleEntry(int& p);
+  void NoteProcessing(int p);
+  void WaitEntry(int p, uint32_t t0);
+  void ProblemMessage(int line, bool notEnoughEndings);
 
   midi::State& state_;
   tz::Host& host_;
@@ -135,6 +143,7 @@ class Player {
   float speedFactor_ = 1.0f;
   double secsPerWholeNote_ = 0;
   int64_t scheduleUs_ = 0;  // the absolute due time of the next wait's end
+  int32_t lastNoteLine_ = 0;  // the line last handled as a note, for the lag statistics
 
   EventGrid eventGrid_;
   Timeline timeline_;

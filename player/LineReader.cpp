@@ -1,0 +1,258 @@
+#include "player/LineReader.h"
+
+#include <cmath>
+
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "common/TextUtil.h"
+#include "midi/MidiState.h"
+#include "player/RunTimeError.h"
+#include "song/Notation.h"
+
+namespace player {
+
+namespace {
+
+// Word n (from 0) of s split at single blanks; a missing word is a run-time error.
+const std::string& Word(const std::vector<std::string>& words, size_t n) {
+  if (n >= words.size()) throw RunTimeError(kSubscriptOutOfRange);
+  return words[n];
+}
+
+std::string DropLast(const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }
+
+// The number between the first blank and the last character (*[Repeat 2x]* gives 2).
+int16_t CountAfterBlank(const std::string& s) {
+  const size_t blank = s.find(' ');
+  const size_t from = blank == std::string::npos ? 0 : blank + 1;
+  const size_t end = s.empty() ? 0 : s.size() - 1;
+  return tz::ToInt16(tz::LeadingNumber(from < end ? std::string_view(s).substr(from, end - from) : ""));
+}
+
+int16_t LimitVelocity(int16_t v) { return v >= 128 ? 127 : (v < 1 ? 1 : v); }
+
+}  // namespace
+
+LineKind ClassifyLine(const std::string& s, bool wholeSong) {
+  using tz::StartsWithNoCase;
+  if (StartsWithNoCase(s, "[Bar")) return LineKind::Bar;
+  if (StartsWithNoCase(s, "[Time")) return LineKind::TimeSig;
+  if (StartsWithNoCase(s, "[Key sig=")) return LineKind::KeySig;
+  if (StartsWithNoCase(s, "[Score mark")) return LineKind::ScoreMark;
+  if (StartsWithNoCase(s, "[Tempo=")) return LineKind::Tempo;
+  if (StartsWithNoCase(s, "[Inst.") && tz::FindNoCase(s, "dyn.") > 0) return LineKind::VoiceDynamic;
+  if (StartsWithNoCase(s, "[Midi")) return LineKind::Midi;
+  if (wholeSong && tz::EqualsNoCase(s, "[Repeat End]")) return LineKind::RepeatEnd;
+  if (wholeSong && StartsWithNoCase(s, "[Rep")) return LineKind::RepeatStart;
+  if (wholeSong && StartsWithNoCase(s, "[End")) return LineKind::Ending;
+  if (!s.empty() && s[0] == '[') return LineKind::OtherDirective;
+  return LineKind::Notes;
+}
+
+LineReader::LineReader(midi::State& state, EventGrid& grid, bool wholeSong, float SpeedFactor, double SecsPerWholeNote,
+                       int16_t SingleBeatNote)
+    : state_(state),
+      grid_(grid),
+      wholeSong_(wholeSong),
+      speedFactor_(SpeedFactor),
+      secsPerWholeNote_(SecsPerWholeNote),
+      voices_(grid.Voices()),
+      voiceClock_(voices_ + 1),
+      markCount_(voices_ + 1),
+      slurDepth_(voices_ + 1),
+      velocityColumn_(voices_ + 1),
+      thisDur_(std::to_string(SingleBeatNote)) {
+  const int d = state.DefaultDynamic - 1;
+  if (d < 0 || d > 5) throw RunTimeError(kSubscriptOutOfRange);
+  voiceDynamic_.assign(voices_ + 1, state.DynFactors[d]);
+}
+
+PendingMarks LineReader::Pending() const {
+  return {pendingRepeatCount_, pendingEnding_, endingGroupCount_, endingIndex_};
+}
+
+bool LineReader::ReadLine(int i, const std::string& s) {
+  switch (ClassifyLine(s, wholeSong_)) {
+    case LineKind::Bar:
+    case LineKind::OtherDirective: return true;
+    case LineKind::TimeSig: ReadTimeSig(i, s); return true;
+    case LineKind::KeySig:
+    case LineKind::ScoreMark: ReadKeyOrMark(i, s); return true;
+    case LineKind::Tempo: ReadTempo(i, s); return true;
+    case LineKind::VoiceDynamic: ReadVoiceDynamic(s); return true;
+    case LineKind::Midi: ReadMidi(i, s); return true;
+    case LineKind::RepeatEnd: ReadRepeatEnd(i); return true;
+    case LineKind::RepeatStart: ReadRepeatStart(i, s); return true;
+    case LineKind::Ending: ReadEnding(s); return true;
+    case LineKind::Notes: return ReadNotes(i, s);
+  }
+  return true;
+}
+
+// A directive row sorts just before the earliest moment at which a voice's note ends.
+int LineReader::NewEvent(int i) {
+  const int r = grid_.NewRow();
+  SongEvent& first = grid_.Cell(r, 1);
+  first.Line = i;
+  first.Time = 9999999;
+  for (int v = 1; v <= voices_; ++v) {
+    grid_.Cell(r, v).Note = kNothing;
+    const int32_t next = voiceClock_[v].NextTime;
+    if (next > 0 && next - 1 < first.Time) first.Time = next - 1;
+  }
+  if (first.Time == 9999999) first.Time = 0;
+  first.Note = kDirective;
+  return r;
+}
+
+void LineReader::ReadTimeSig(int i, const std::string& s) {
+  SongEvent& e = grid_.Cell(NewEvent(i), 1);
+  const auto parts = tz::Split(s.size() > 6 ? s.substr(6) : "", '/');
+  if (parts.size() < 2) throw RunTimeError(kSubscriptOutOfRange);
+  e.Value = tz::ToInt32(tz::LeadingNumber(tz::TrimSpaces(parts[0])));
+  const double lower = tz::LeadingNumber(DropLast(parts[1]));
+  if (lower <= 0) throw RunTimeError(kInvalidCall);  // the logarithm of 0 or less
+  e.TimeSigPower = tz::ToInt16(std::log(lower) / std::log(2.0));
+}
+
+void LineReader::ReadKeyOrMark(int i, const std::string& s) {
+  SongEvent& e = grid_.Cell(NewEvent(i), 1);
+  e.Text = s.size() >= 2 ? s.substr(1, s.size() - 2) : "";
+}
+
+void LineReader::ReadTempo(int i, const std::string& line) {
+  std::string s;
+  for (char c : line)
+    if (c != ' ') s += c;
+  const size_t p1 = s.find("1/");
+  if (p1 == std::string::npos) throw RunTimeError(kInvalidCall);
+  const size_t p2 = s.find('=', p1);
+  if (p2 == std::string::npos) return;
+  const int16_t beat = tz::ToInt16(tz::LeadingNumber(std::string_view(s).substr(p1 + 2, p2 - p1)));
+  const int16_t pace = tz::ToInt16(tz::LeadingNumber(std::string_view(s).substr(p2 + 1)));
+  if (beat == 0 || pace == 0) throw RunTimeError(kDivisionByZero);
+  secsPerWholeNote_ = song::Convert2SecsPerWholeNote(pace, beat);
+  SongEvent& e = grid_.Cell(NewEvent(i), 1);
+  e.Value = tz::ToInt32(tz::RoundHalfEven(60000000.0 / (4.0 / beat * pace)));
+  e.Text = DropLast(s).substr(p1);
+}
+
+void LineReader::ReadVoiceDynamic(const std::string& s) {
+  const auto words = tz::Split(DropLast(s), ' ');
+  const int16_t voice = tz::ToInt16(tz::LeadingNumber(Word(words, 1)));
+  const std::string& level = Word(words, 4);
+  if (voice < 1 || voice > voices_) throw RunTimeError(kSubscriptOutOfRange);
+  static constexpr const char* kLevels[6] = {"pp", "p", "mp", "mf", "f", "ff"};
+  for (int k = 0; k < 6; ++k)
+    if (tz::EqualsNoCase(level, kLevels[k])) voiceDynamic_[voice] = state_.DynFactors[k];
+}
+
+void LineReader::ReadMidi(int i, const std::string& s) {
+  SongEvent& e = grid_.Cell(NewEvent(i), 1);
+  const auto words = tz::Split(DropLast(s), ' ');
+  e.MidiStatus = tz::ToInt32(tz::LeadingNumber(Word(words, 1)));
+  e.MidiData1 = tz::ToInt32(tz::LeadingNumber(Word(words, 2)));
+  e.MidiData2 = tz::ToInt32(tz::LeadingNumber(Word(words, 3)));
+}
+
+void LineReader::ReadRepeatStart(int i, const std::string& s) {
+  const int r = NewEvent(i);
+  const int16_t n = CountAfterBlank(s);
+  grid_.Cell(r, 1).RepeatCount = n;
+  pendingRepeatCount_ = n;
+  if (repeatDepth_ + 1 > kMaxRepeatDepth) throw RunTimeError(kSubscriptOutOfRange);
+  ++repeatDepth_;
+  endingIndex_ = 0;
+  openRepeatRow_[repeatDepth_] = r;
+}
+
+void LineReader::ReadEnding(const std::string& s) {
+  const int16_t e = CountAfterBlank(s);
+  if (e == 1) {
+    if (repeatDepth_ < 1 || repeatDepth_ > kMaxRepeatDepth) throw RunTimeError(kSubscriptOutOfRange);
+    ++endingGroupCount_;
+    grid_.Cell(openRepeatRow_[repeatDepth_], 1).EndingGroup = endingGroupCount_;
+  }
+  ++endingIndex_;
+  pendingEnding_ = e;
+}
+
+void LineReader::ReadRepeatEnd(int i) {
+  grid_.Cell(NewEvent(i), 1).RepeatEnd = -1;
+  --repeatDepth_;
+}
+
+bool LineReader::ReadNotes(int i, const std::string& s) {
+  const auto fields = tz::Split(s, '/');
+  if (static_cast<int>(fields.size()) != voices_) return false;
+  const int r = grid_.NewRow();
+  int l = 0;
+  int64_t sum = 0;
+  for (int v = 1; v <= voices_; ++v) ReadVoice(i, r, v, tz::TrimSpaces(fields[v - 1]), l, sum);
+  // A line starts at the average of the moments the previous notes of its voices end.
+  const int32_t start = l == 0 ? 0 : tz::ToInt32(static_cast<double>(sum) / l);
+  for (int v = 1; v <= voices_; ++v) {
+    SongEvent& cell = grid_.Cell(r, v);
+    cell.Time = start;
+    if (cell.Note >= kRest) voiceClock_[v].NextTime = start + cell.Duration;
+  }
+  pendingEnding_ = 0;
+  pendingRepeatCount_ = 0;
+  return true;
+}
+
+void LineReader::ReadVoice(int i, int r, int v, const std::string& f, int& l, int64_t& sum) {
+  SongEvent& cell = grid_.Cell(r, v);
+  if (tz::EqualsNoCase(f, "x")) {
+    cell.Note = kNothing;
+    return;
+  }
+  cell.Line = i;
+  cell.Ending = pendingEnding_;
+  if (pendingEnding_ != 0) {
+    cell.EndingGroup = endingGroupCount_;
+    cell.EndingIndex = endingIndex_;
+  }
+  std::string SlurTie, NoteAndOct;
+  int16_t NoteInt = 0, k2 = 1, Dots = 0;
+  bool Triplet = false;
+  song::GetNoteAndDur(f, SlurTie, thisDur_, NoteInt, k2, Dots, Triplet, bridge_, false, NoteAndOct);
+  cell.Mark = SlurTie;
+  if (tz::EqualsNoCase(SlurTie, "Sb")) ++markCount_[v].Slur;
+  if (tz::EqualsNoCase(SlurTie, "Se")) --markCount_[v].Slur;
+  if (tz::EqualsNoCase(SlurTie, "Lb")) ++markCount_[v].Legato;
+  if (tz::EqualsNoCase(SlurTie, "Le")) --markCount_[v].Legato;
+
+  // The note value starts at k2 and leaves out the trailing dots.
+  const size_t from = static_cast<size_t>(std::max<int16_t>(k2, 1) - 1);
+  const long valueLength = static_cast<long>(thisDur_.size()) - static_cast<long>(from) - Dots;
+  const double noteValue =
+      tz::LeadingNumber(valueLength > 0 && from < thisDur_.size() ? std::string_view(thisDur_).substr(from, valueLength) : "");
+  if (noteValue == 0) throw RunTimeError(kDivisionByZero);
+  double secs = secsPerWholeNote_ / noteValue;
+  if (Dots == 1) secs = secs + secs * 0.5;
+  else if (Dots == 2) secs = secs + secs * 0.75;
+  if (Triplet) secs = secs * 0.666666666666667;
+  cell.Duration = tz::ToInt32(speedFactor_ * secs * 1000);
+
+  if (voiceClock_[v].Started) {
+    ++l;
+    sum += voiceClock_[v].NextTime;
+  } else {
+    voiceClock_[v].Started = true;
+  }
+  cell.Note = NoteInt;
+  cell.Bridge = bridge_;
+
+  const int column = 1 + velocityColumn_[v];
+  const float velocity = static_cast<float>(state_.ChannelInstrument.at(v - 1).at(column)) * voiceDynamic_[v];
+  cell.Velocity = LimitVelocity(tz::ToInt16(velocity));
+  if (tz::EqualsNoCase(SlurTie, "Sb")) {
+    ++slurDepth_[v];
+    velocityColumn_[v] = 2;
+  } else if (tz::EqualsNoCase(SlurTie, "Se")) {
+    if (--slurDepth_[v] == 0) velocityColumn_[v] = 0;
+  }
+}
+
+}  // namespace player

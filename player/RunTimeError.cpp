@@ -1,0 +1,13 @@
+#include "player/RunTimeError.h"
+
+#include "common/Rounding.h"
+
+namespace player {
+
+std::string ErrorDescription(const std::exception& e) {
+  if (dynamic_cast<const tz::OverflowError*>(&e)) return kOverflow;
+  if (dynamic_cast<const std::out_of_range*>(&e)) return kSubscriptOutOfRange;
+  return e.what();
+}
+
+}  // namespace player

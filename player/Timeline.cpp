@@ -1,0 +1,143 @@
+#include "player/Timeline.h"
+
+#include <map>
+
+#include "player/RunTimeError.h"
+
+namespace player {
+
+namespace {
+
+bool Less(const TimelineEvent& a, const TimelineEvent& b) {
+  return a.Time < b.Time || (a.Time == b.Time && a.Voice < b.Voice);
+}
+
+}  // namespace
+
+TimelineEvent& Timeline::at(int index) {
+  if (index < 1 || index > Count()) throw RunTimeError(kSubscriptOutOfRange);
+  return entries_[static_cast<size_t>(index)];
+}
+
+const TimelineEvent& Timeline::at(int index) const { return const_cast<Timeline*>(this)->at(index); }
+
+int32_t Timeline::EndingStart(int32_t group, int32_t index) const {
+  if (group < 1 || group > kEndingGroups || index < 1 || index > kEndingsPerGroup)
+    throw RunTimeError(kSubscriptOutOfRange);
+  return endingStart_[group][index];
+}
+
+void Timeline::Append(const TimelineEvent& e) {
+  if (entries_.size() - 1 >= capacity_) throw RunTimeError(kSubscriptOutOfRange);
+  entries_.push_back(e);
+}
+
+// Gap halving with a bubble pass per gap; the order of equal entries is part of the behaviour.
+void Timeline::ShellSort(std::vector<TimelineEvent>& a) {
+  const long n = static_cast<long>(a.size()) - 1;
+  long gap = (n + 1) / 2;
+  while (gap > 0) {
+    long limit = n - gap;
+    long last;
+    do {
+      last = 0;
+      for (long o = 1; o <= limit; ++o) {
+        if (Less(a[o + gap], a[o])) {
+          std::swap(a[o + gap], a[o]);
+          last = o;
+        }
+      }
+      limit = last - gap;
+    } while (last != 0);
+    gap /= 2;
+  }
+}
+
+// The first entry of a line (in Timeline order) keeps its ending mark.
+void Timeline::OneEndingMarkPerLine() {
+  std::map<int32_t, int> keeper;
+  for (int i = 1; i <= Count(); ++i) {
+    if (entries_[i].Ending == 0) continue;
+    keeper.emplace(entries_[i].Line, i);
+  }
+  if (keeper.empty()) return;
+  for (int i = 1; i <= Count(); ++i) {
+    auto it = keeper.find(entries_[i].Line);
+    if (it != keeper.end() && it->second != i) entries_[i].Ending = 0;
+  }
+}
+
+bool Timeline::Build(const EventGrid& grid, int itemCount, bool wholeSong, const PendingMarks& pending,
+                     const ErrorHandler& onError) {
+  const int voices = grid.Voices();
+  entries_.assign(1, TimelineEvent{});
+  endingStart_ = {};
+  capacity_ = static_cast<size_t>(voices) * grid.RowCapacity() + voices + 1;
+
+  struct Last {
+    int16_t Note = -3;
+    int32_t Start = 0;
+    int32_t Duration = 0;
+  };
+  std::vector<Last> last(static_cast<size_t>(voices) + 1);
+  for (int r = 1; r <= grid.RowsUsed(); ++r) {
+    for (int v = 1; v <= voices; ++v) {
+      const SongEvent& cell = grid.Cell(r, v);
+      if (cell.Note < kDirective) continue;
+      TimelineEvent e;
+      static_cast<SongEvent&>(e) = cell;
+      e.Voice = static_cast<int16_t>(v);
+      Append(e);
+      if (cell.Note >= kRest) last[v] = {cell.Note, cell.Time, cell.Duration};
+    }
+  }
+  for (int v = 1; v <= voices; ++v) {
+    if (last[v].Note < 0) continue;
+    TimelineEvent end;
+    end.Note = kDirective;
+    end.Time = last[v].Start + last[v].Duration;
+    end.Voice = static_cast<int16_t>(v);
+    end.Duration = last[v].Duration;
+    end.Line = itemCount - 1;
+    end.ForceOff = -1;
+    Append(end);
+  }
+
+  ShellSort(entries_);
+  const int n = Count();
+  for (int i = 1; i < n; ++i) entries_[i].Time = entries_[i + 1].Time - entries_[i].Time;
+  if (n >= 1) entries_[n].Time = 0;
+
+  if (!wholeSong) return true;
+  OneEndingMarkPerLine();
+  if (pending.RepeatCount != 0 || pending.Ending != 0) {
+    TimelineEvent mark;
+    mark.Note = kDirective;
+    mark.Voice = 1;
+    mark.Line = itemCount - 1;
+    mark.RepeatCount = pending.RepeatCount;
+    mark.Ending = pending.Ending;
+    if (pending.Ending != 0) {
+      mark.EndingGroup = pending.EndingGroupCount;
+      mark.EndingIndex = pending.EndingIndex;
+    }
+    try {
+      Append(mark);
+    } catch (const std::exception& e) {
+      if (!onError(e)) return false;
+    }
+  }
+  for (int i = 1; i <= Count(); ++i) {
+    const TimelineEvent& e = entries_[i];
+    if (e.Ending == 0) continue;
+    try {
+      EndingStart(e.EndingGroup, e.EndingIndex);  // range check
+      if (endingStart_[e.EndingGroup][e.EndingIndex] == 0) endingStart_[e.EndingGroup][e.EndingIndex] = i;
+    } catch (const std::exception& ex) {
+      if (!onError(ex)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace player
