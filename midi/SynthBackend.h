@@ -1,0 +1,61 @@
+#pragma once
+// The built-in synthesizer: FluidSynth with the General MIDI sound font, standing where the
+// MIDI mapper stands so a first run makes sound with no set-up. Its audio driver is the first of
+// the usual ones that starts, with a small period so a message is heard within milliseconds.
+// Without audio (tests, benchmarks) it renders samples on request instead.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "midi/MidiBackend.h"
+
+namespace midi {
+
+inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+
+struct SynthOptions {
+  std::string soundFont = kDefaultSoundFont;
+  bool audio = true;  // false: no audio driver; RenderSamples() makes the sound
+  std::vector<std::string> drivers = {"pulseaudio", "pipewire", "alsa", "jack", "oss", "sdl2", "portaudio"};
+  int periodSize = 128;  // frames per audio buffer
+  int sampleRate = 48000;
+};
+
+class SynthEngine;
+
+// An open output of the synth, with what tests need to hear it.
+class SynthOutput : public MidiOutput {
+ public:
+  explicit SynthOutput(std::shared_ptr<SynthEngine> engine);
+  ~SynthOutput() override;
+  bool SendShort(const uint8_t* bytes, size_t count) override;
+  bool SendLong(const std::vector<uint8_t>& message) override;
+  bool SetVolume(double fraction) override;  // the synth's gain
+  std::string Name() const override;
+  // Renders interleaved stereo samples; only when the engine runs without an audio driver.
+  bool RenderSamples(std::vector<float>& interleaved, int frames);
+  std::string AudioDriver() const;  // the driver that started, "" for none
+  double Gain() const;
+
+ private:
+  std::shared_ptr<SynthEngine> engine_;
+};
+
+class SynthBackend : public MidiBackend {
+ public:
+  explicit SynthBackend(SynthOptions options = {});
+  ~SynthBackend() override;
+  std::string ApiName() const override { return "Synth"; }
+  std::vector<std::string> OutputNames() override;
+  std::vector<std::string> InputNames() override { return {}; }
+  // The engine (sound font, audio driver) starts at the first open and stays while any output
+  // of it is open.
+  std::unique_ptr<MidiOutput> OpenOutput(int index, std::string& error) override;
+  std::unique_ptr<MidiInput> OpenInput(int index, InputCallback callback, std::string& error) override;
+
+ private:
+  SynthOptions options_;
+  std::weak_ptr<SynthEngine> engine_;
+};
+
+}  // namespace midi
