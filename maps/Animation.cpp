@@ -1,0 +1,54 @@
+#include "maps/Animation.h"
+
+#include <algorithm>
+
+#include <QPainter>
+
+namespace maps {
+
+namespace {
+
+// Own size when the box is empty in either direction, else stretched to it.
+void PaintAt(QPainter& p, const QImage& picture, int32_t left, int32_t right, int32_t top, int32_t bottom) {
+  const int64_t w = int64_t{right} - left;
+  const int64_t h = int64_t{bottom} - top;
+  if (w < 1 || h < 1)
+    p.drawImage(QPoint(left, top), picture);
+  else
+    p.drawImage(QRect(left, top, static_cast<int>(std::min<int64_t>(w, 1 << 20)),
+                      static_cast<int>(std::min<int64_t>(h, 1 << 20))),
+                picture);
+}
+
+}  // namespace
+
+void ShowHammer(DulcimerMap& map, int32_t Nr, int32_t OnOff, int16_t Bridge) {
+  PictureBox& box = map.PicHDMap;
+  if (OnOff == 0) return box.Repaint();
+  if (!map.HammerMap || Nr < 0 || Nr > 127 || !box.CanPaint()) return;
+  if (Bridge != -1 && (Bridge < 1 || Bridge > kBridgeSlots)) return;
+  {
+    QPainter p(&box.ScreenForPainting());
+    for (int k = 1; k <= kBridgeSlots; ++k) {
+      const HammerSpot& spot = (*map.HammerMap)[Nr].Slot[k - 1];
+      if ((Bridge != k && Bridge != -1) || !spot.HoldsSpot()) continue;
+      const QImage& picture = spot.Hand != 0 ? map.RightHammer : map.LeftHammer;
+      if (!picture.isNull()) PaintAt(p, picture, spot.Left, spot.Right, spot.Top, spot.Bottom);
+    }
+  }
+  box.Changed();
+}
+
+void ShowFinger(FretboardMap& map, int32_t Nr, int32_t OnOff) {
+  PictureBox& box = map.Picture1;
+  if (OnOff == 0) return box.Repaint();
+  if (!map.FingerMap || Nr < 0 || Nr > 127 || !box.CanPaint() || map.LeftFinger.isNull()) return;
+  {
+    QPainter p(&box.ScreenForPainting());
+    for (const FingerSpot& spot : (*map.FingerMap)[Nr].Slot)
+      if (spot.HoldsSpot()) PaintAt(p, map.LeftFinger, spot.Left, spot.Right, spot.Top, spot.Bottom);
+  }
+  box.Changed();
+}
+
+}  // namespace maps

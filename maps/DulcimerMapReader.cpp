@@ -1,0 +1,105 @@
+// Reading a .dlc file: pictures, the bridge list, bridge sections and the spots of their notes.
+#include <array>
+#include <cctype>
+
+#include "common/Host.h"
+#include "common/Rounding.h"
+#include "common/TextUtil.h"
+#include "maps/DulcimerMap.h"
+#include "maps/MapFile.h"
+
+namespace maps {
+
+namespace {
+
+// An empty image holder keeps its designed size of 300 twips, 20 pixels.
+constexpr int kEmptyHolderWidth = 20;
+
+class HDMapReader {
+ public:
+  explicit HDMapReader(DulcimerMap& map) : map_(map) {}
+
+  void HandleLine(const std::string& line) {
+    if (tz::EqualsNoCase(line, "[Pictures]")) return;
+    if (tz::EqualsNoCase(line, "[BRIDGES]")) return CreateTable();
+    if (tz::StartsWithNoCase(line, "DULCIMER="))
+      return map_.PicHDMap.SetPicture(LoadMapPicture(TextFrom(line, 10), map_.HDMapPath));
+    if (tz::StartsWithNoCase(line, "LEFTHAMMER="))
+      return void(map_.LeftHammer = LoadMapPicture(TextFrom(line, 12), map_.HDMapPath));
+    if (tz::StartsWithNoCase(line, "RIGHTHAMMER="))
+      return void(map_.RightHammer = LoadMapPicture(TextFrom(line, 13), map_.HDMapPath));
+    if (tz::StartsWithNoCase(line, "LEF")) return void(left_ = PositionValue(line, 6));
+    if (tz::StartsWithNoCase(line, "RIG")) return void(right_ = PositionValue(line, 7));
+    if (tz::StartsWithNoCase(line, "TOP")) return void(top_ = PositionValue(line, 5));
+    if (tz::StartsWithNoCase(line, "BOT")) return void(bottom_ = PositionValue(line, 8));
+    if (tz::StartsWithNoCase(line, "KEY")) return StoreSpot(line);
+    if (std::isdigit(static_cast<unsigned char>(line[0]))) return DefineBridge(line);
+    SelectSection(line);
+  }
+
+ private:
+  void CreateTable() {
+    map_.HammerMap.emplace();
+    left_ = right_ = top_ = bottom_ = -1;
+  }
+
+  void DefineBridge(const std::string& line) {
+    ++currentBridge_;
+    if (currentBridge_ > kBridgeSlots) throw MapLineError("more than six bridges");
+    const size_t eq = line.find('=');
+    names_[currentBridge_ - 1] = eq == std::string::npos ? line : line.substr(eq + 1);
+  }
+
+  void SelectSection(const std::string& line) {
+    std::string name;
+    for (char c : line)
+      if (c != '[' && c != ']') name += c;
+    for (int k = 1; k <= kBridgeSlots; ++k) {
+      if (!tz::EqualsNoCase(name, names_[k - 1])) continue;
+      currentBridge_ = static_cast<int16_t>(k);
+      hand_ = tz::FindNoCase(name, "Right") ? 1 : tz::FindNoCase(name, "Left") ? 0 : 2;
+      return;
+    }
+  }
+
+  void StoreSpot(const std::string& line) {
+    const int note = NoteOfKeyLine(line);
+    // On left-hand and neither-hand bridges the RIG value places the hammer's right edge.
+    if (hand_ == 0 || hand_ == 2) {
+      const int width = map_.RightHammer.isNull() ? kEmptyHolderWidth : map_.RightHammer.width();
+      left_ = tz::ToInt32(static_cast<double>(right_) - width);
+    }
+    right_ = -1;
+    if (currentBridge_ >= 1 && currentBridge_ <= kBridgeSlots) {
+      if (!map_.HammerMap) throw MapLineError("KEY line before [BRIDGES]");
+      (*map_.HammerMap)[note].Slot[currentBridge_ - 1] = HammerSpot{hand_, left_, -1, top_, bottom_};
+    }
+    left_ = right_ = top_ = bottom_ = -1;
+  }
+
+  DulcimerMap& map_;
+  std::array<std::string, kBridgeSlots> names_{};
+  int16_t currentBridge_ = 0;
+  uint8_t hand_ = 0;
+  int32_t left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+};
+
+}  // namespace
+
+void LoadHDMap(DulcimerMap& map, tz::Host& host) {
+  BusyPointer busy(host);
+  const auto lines = ReadMapLines(map.HDMapPath);
+  if (!lines) return ReportUnreadableMap(host, map.HDMapPath);
+  HDMapReader reader(map);
+  for (size_t i = 0; i < lines->size(); ++i) {
+    const std::string& line = (*lines)[i];
+    if (IsSkippedMapLine(line)) continue;
+    try {
+      reader.HandleLine(line);
+    } catch (const std::exception&) {
+      if (!AskContinueLoading(host, i + 1, map.HDMapPath)) return;
+    }
+  }
+}
+
+}  // namespace maps

@@ -1,0 +1,86 @@
+#include "maps/KeyboardPlay.h"
+
+#include <algorithm>
+
+#include "common/Host.h"
+#include "common/Rounding.h"
+#include "maps/Keyboard.h"
+#include "midi/Midi.h"
+#include "song/Notation.h"
+
+namespace maps {
+
+int32_t MouseVelocity(const midi::State& s, int channel) {
+  const int dyn = std::clamp<int>(s.DefaultDynamic, 1, 6);
+  // Single precision, as the factor is stored: 90 x 0.85 is 76.5 and gives 76.
+  const float v = static_cast<float>(s.ChannelInstrument[channel][1]) * s.DynFactors[dyn - 1];
+  const double rounded = tz::RoundHalfEven(v);
+  return static_cast<int32_t>(std::clamp(rounded, 1.0, 127.0));
+}
+
+KeyboardPlay::KeyboardPlay(InstrumentDisplays& displays, midi::State& s, tz::Host& host, Hooks hooks)
+    : d_(displays), s_(s), host_(host), hooks_(std::move(hooks)) {}
+
+int32_t KeyboardPlay::MouseDownAtPixel(double px, double py) {
+  const QPointF u = keyboard::PixelToUnits(QPointF(px, py));
+  return MouseDown(u.x(), u.y());
+}
+
+int32_t KeyboardPlay::MouseDown(double X, double Y) {
+  // A release that arrives while pending events run here is handled once the press is done.
+  pressing_ = true;
+  releasePending_ = false;
+  host_.DoEvents();
+  const int32_t note = KeyboardNoteAt(d_.picKlav.Picture(), X, Y);
+  if (note >= 0) {
+    down_ = true;
+    mouseNote_ = note;
+    noteChannel_ = -1;
+    ShowNote(d_, note, 1);
+    ShowHammerIfShown(d_, note, 1, -1);
+    if (hooks_.ShowNoteName) hooks_.ShowNoteName(song::MidiNoteName(note));
+    if (hooks_.OutputReady && hooks_.OutputReady()) {
+      const int channel = std::clamp<int>(hooks_.PanelChannel ? hooks_.PanelChannel() : 0, 0, 15);
+      if (s_.ProgramsDirty) {
+        midi::SendProgramChange(s_, static_cast<int16_t>(channel));
+        host_.DoEvents();
+        s_.ProgramsDirty = false;
+      }
+      s_.MonoChannel = static_cast<int16_t>(channel);
+      s_.MsgStatus = 144 + channel;
+      s_.MsgData1 = note;
+      s_.MsgData2 = MouseVelocity(s_, channel);
+      midi::SendShortMsg(s_);
+      noteChannel_ = channel;
+    }
+  }
+  pressing_ = false;
+  if (releasePending_) {
+    releasePending_ = false;
+    MouseUp();
+  }
+  return note;
+}
+
+void KeyboardPlay::MouseUp() {
+  if (pressing_) {
+    releasePending_ = true;
+    return;
+  }
+  if (!down_) return;  // the press was off the keys
+  down_ = false;
+  if (hooks_.OutputReady && hooks_.OutputReady()) {
+    // The Note Off goes where its Note On went.
+    const int channel = noteChannel_ >= 0 ? noteChannel_
+                                          : std::clamp<int>(hooks_.PanelChannel ? hooks_.PanelChannel() : 0, 0, 15);
+    s_.MsgStatus = 128 + channel;
+    s_.MsgData1 = mouseNote_;
+    s_.MsgData2 = s_.ChannelInstrument[channel][2];
+    midi::SendShortMsg(s_);
+  }
+  noteChannel_ = -1;
+  ShowNote(d_, mouseNote_, 0);
+  ShowHammerIfShown(d_, mouseNote_, 0, 0);
+}
+
+}  // namespace maps

@@ -1,0 +1,92 @@
+#include "maps/MapFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QImageReader>
+#include <QString>
+
+#include "common/Host.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "common/TextCodec.h"
+#include "common/TextUtil.h"
+#include "song/Notation.h"
+
+namespace maps {
+
+std::filesystem::path ToPath(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string FromPath(const std::filesystem::path& path) {
+  const std::u8string s = path.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+std::optional<std::vector<std::string>> ReadMapLines(const std::string& path) {
+  std::ifstream in(ToPath(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  std::vector<std::string> lines = tz::SplitCrLf(tz::DecodeFileBytes(bytes.str()).text);
+  for (auto& line : lines) line = tz::TrimSpaces(line);
+  return lines;
+}
+
+bool IsSkippedMapLine(const std::string& line) { return line.empty() || line[0] == ';'; }
+
+std::string TextFrom(const std::string& line, size_t from) {
+  return from - 1 < line.size() ? line.substr(from - 1) : std::string();
+}
+
+int32_t PositionValue(const std::string& line, size_t from) {
+  return tz::ToInt32(tz::LeadingNumber(TextFrom(line, from)));
+}
+
+int NoteOfKeyLine(const std::string& line) {
+  const int note = song::ConvertNote2Int(song::ConvertNote(TextFrom(line, 5)));
+  if (note < 0 || note > 127) throw MapLineError("note number outside 0..127");
+  return note;
+}
+
+namespace {
+
+std::filesystem::path PicturePath(const std::string& name, const std::string& mapPath) {
+  std::filesystem::path p = ToPath(name);
+  if (p.is_relative()) p = ToPath(mapPath).parent_path() / p;
+  return p;
+}
+
+}  // namespace
+
+QImage LoadMapPicture(const std::string& name, const std::string& mapPath) {
+  std::filesystem::path p = PicturePath(name, mapPath);
+  std::error_code ec;
+  // Maps written on Windows separate folders with "\"; try the name with "/" when it is not found.
+  if (!std::filesystem::exists(p, ec) && name.find('\\') != std::string::npos) {
+    std::string slashed = name;
+    for (char& c : slashed)
+      if (c == '\\') c = '/';
+    p = PicturePath(slashed, mapPath);
+  }
+  QImageReader reader(QString::fromStdString(FromPath(p)));
+  QImage image = reader.read();
+  if (image.isNull()) throw MapLineError("picture cannot be loaded: " + name);
+  return image;
+}
+
+bool AskContinueLoading(tz::Host& host, size_t lineNumber, const std::string& mapPath) {
+  const std::string text = "Error on line " + std::to_string(lineNumber) + " of " + mapPath +
+                           "\r\n\r\n Do you want to continue loading the map?";
+  return host.MsgBox(text, tz::Buttons::YesNo, tz::Icon::Exclamation) == tz::Answer::Yes;
+}
+
+void ReportUnreadableMap(tz::Host& host, const std::string& mapPath) {
+  host.MsgBox("The map file " + mapPath + " could not be read.", tz::Buttons::OK, tz::Icon::Exclamation);
+}
+
+BusyPointer::BusyPointer(tz::Host& host) : host_(host) { host_.SetPointer(tz::Pointer::Hourglass); }
+BusyPointer::~BusyPointer() { host_.SetPointer(tz::Pointer::Default); }
+
+}  // namespace maps

@@ -1,0 +1,37 @@
+#include "maps/PictureBoxView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace maps {
+
+PictureBoxView::PictureBoxView(PictureBox& box, bool autoSize, QWidget* parent)
+    : QWidget(parent), box_(box), autoSize_(autoSize) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  box_.OnChanged = [this] { BoxChanged(); };
+  box_.SetVisible(false);  // not on screen until the window shows it
+  BoxChanged();
+}
+
+PictureBoxView::~PictureBoxView() { box_.OnChanged = nullptr; }
+
+void PictureBoxView::BoxChanged() {
+  if (autoSize_ && !box_.Size().isEmpty() && size() != box_.Size()) setFixedSize(box_.Size());
+  update();
+}
+
+void PictureBoxView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().window());
+  if (!box_.Screen().isNull()) p.drawImage(0, 0, box_.Screen());
+}
+
+void PictureBoxView::mousePressEvent(QMouseEvent* event) { emit mouseDown(event->button(), event->position()); }
+
+void PictureBoxView::mouseReleaseEvent(QMouseEvent* event) { emit mouseUp(event->button(), event->position()); }
+
+void PictureBoxView::showEvent(QShowEvent*) { box_.SetVisible(true); }
+
+void PictureBoxView::hideEvent(QHideEvent*) { box_.SetVisible(isVisible()); }
+
+}  // namespace maps
