@@ -87,13 +87,16 @@ void MidiInPort(State& s, const std::string& Action) {
       ShowMidiError(s, "midiIN_Open", error);
       return;
     }
+    s.MidiInWithCallback = true;
     if (s.MidiInDisplay) s.MidiInDisplay(kMimOpen, {});
     return;
   }
   if (!s.MidiInHandle) return;
   // The destructor stops the input and waits for a running callback, so none comes after this.
   s.MidiInHandle.reset();
-  if (s.MidiInDisplay) s.MidiInDisplay(kMimClose, {});
+  const bool announce = s.MidiInWithCallback;
+  s.MidiInWithCallback = false;
+  if (announce && s.MidiInDisplay) s.MidiInDisplay(kMimClose, {});
 }
 
 void MidiThruPort(State& s, const std::string& Action) {
@@ -101,6 +104,7 @@ void MidiThruPort(State& s, const std::string& Action) {
   if (!s.MidiOutHandle) MidiOutPort(s, "open");
   if (!s.MidiOutHandle) return;
   std::string error;
+  s.MidiInWithCallback = false;
   s.MidiInHandle = OpenInputDevice(s, nullptr, error);
   if (!s.MidiInHandle) {
     ShowMidiError(s, "midiTHRU_Open", error);

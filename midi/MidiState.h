@@ -36,6 +36,7 @@ struct State {
   int32_t MidiOutDevice = kNoDevice;
   std::unique_ptr<MidiInput> MidiInHandle;  // null when the input is closed
   int32_t MidiInDevice = kNoDevice;
+  bool MidiInWithCallback = false;  // the open input reports to MidiInCallback (mode 3, not THRU)
 
   int32_t MsgStatus = 0;
   int32_t MsgData1 = 0;

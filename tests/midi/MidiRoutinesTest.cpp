@@ -309,6 +309,8 @@ TEST(MidiPorts, ThruOpensTheOutputFirstAndRoutesWithoutDisplay) {
   ASSERT_TRUE(rig.s.MidiInHandle);
   rig.recorder->Inject(0, {0x92, 50, 60});
   EXPECT_EQ(SentHex(*rig.recorder), (std::vector<std::string>{"92 32 3C"}));
+  midi::MidiInPort(rig.s, "close");  // leaving THRU closes the input: no callback to report it
+  EXPECT_FALSE(rig.s.MidiInHandle);
   EXPECT_EQ(displayed, 0);
   EXPECT_TRUE(rig.host.shown.empty());
 }
