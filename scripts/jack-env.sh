@@ -1,13 +1,15 @@
 # Sourced by scripts: a JACK server with the dummy backend (no sound card needed) under a name of
-# its own, so tests never touch a user's running server.
+# its own, so tests never touch a user's running server. The tests start their own
+# jack_midi_dump peers on it.
 export JACK_DEFAULT_SERVER="tz_test_$$"
 export JACK_NO_AUDIO_RESERVATION=1
 JACK_PID=""
 
+# Returns non-zero when no server could be started.
 jack_start() {
   if ! command -v jackd >/dev/null; then
-    echo "jackd not installed: tests with real MIDI ports will be skipped" >&2
-    return 0
+    echo "jackd not installed" >&2
+    return 1
   fi
   jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/tmp/"$JACK_DEFAULT_SERVER".log 2>&1 &
   JACK_PID=$!
@@ -16,6 +18,7 @@ jack_start() {
     sleep 0.1
   done
   echo "JACK server did not start; see /tmp/$JACK_DEFAULT_SERVER.log" >&2
+  return 1
 }
 
 jack_stop() {
