@@ -14,6 +14,7 @@
 #include "midi/Midi.h"
 #include "midi/MidiBackend.h"
 #include "midi/MidiState.h"
+#include "midi/SoundCommands.h"
 #include "player/MetaRecords.h"
 #include "player/Player.h"
 #include "song/SongReader.h"
@@ -22,21 +23,12 @@ namespace cli {
 
 namespace {
 
-const char* const kGMReset = "\xF0\x7E\x7F\x09\x01\xF7";
-
 int UsageError(CliEnvironment& env, const std::string& why) {
   env.err << "tarrovane_play: " << why << '\n' << UsageText();
   return kExitUsage;
 }
 
 bool IsRealTime(OutputMode mode) { return mode == OutputMode::RealTime || mode == OutputMode::Port; }
-
-// The output volume of a level 1..7 as a fraction of full volume.
-double VolumeFraction(int level) {
-  if (level >= 7) return 1.0;
-  if (level <= 1) return 0.0;
-  return (level - 1) * 10922.0 / 65535.0;
-}
 
 class Run {
  public:
@@ -108,15 +100,16 @@ class Run {
     state_.System = system_.get();
     int device = midi::kMidiMapper;
     if (o_.mode == OutputMode::Port) {
-      auto found = FindOutputPort(*system_, o_.portName);
+      auto found = FindOutputPort(ListPorts(*system_, state_), o_.portName);
       if (!found) return UsageError(env_, "no output port's name contains \"" + o_.portName + "\"");
       device = *found;
     }
     state_.MidiOutDevice = device;
     midi::MidiOutPort(state_, "open");  // a failure shows its box
     if (!state_.MidiOutHandle) return kExitStopped;
-    midi::SendSysEx(state_, kGMReset);
-    state_.MidiOutHandle->SetVolume(VolumeFraction(state_.MidiVolume));
+    midi::SoundCommands sound(state_, host_, {});
+    sound.SendGMReset();
+    sound.VolumeChanged(state_.MidiVolume);
     return kExitOk;
   }
 
@@ -144,9 +137,12 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env) {
   if (o.mode == OutputMode::ListPorts) {
     if (!env.makeSystem) return UsageError(env, "no MIDI ports are available in this build");
     tz::SteadyClock clock;
+    ConsoleHost host(env.err, false);
     auto system = env.makeSystem(clock);
-    PrintPorts(*system, env.out);
-    return kExitOk;
+    midi::State state;
+    state.Host = &host;
+    PrintPorts(ListPorts(*system, state), env.out);
+    return host.EndingBoxes() > 0 ? kExitStopped : kExitOk;
   }
   Run run(o, env);
   return run.Play();

@@ -5,26 +5,24 @@
 
 namespace cli {
 
-std::string MapperEntryName(midi::MidiSystem& system) {
-  midi::MidiBackend* backend = system.DefaultBackend();
-  return backend ? "MIDI Mapper (" + backend->ApiName() + ")" : std::string();
+PortLists ListPorts(midi::MidiSystem& system, midi::State& s) {
+  midi::SystemDeviceCaps caps(system);
+  midi::DeviceDialog dialog;
+  dialog.Load(s, caps, {}, nullptr);
+  return {dialog.lstIn, dialog.lstOut};
 }
 
-void PrintPorts(midi::MidiSystem& system, std::ostream& out) {
-  const auto inputs = system.Inputs();
-  for (size_t i = 0; i < inputs.size(); ++i) out << "in\t" << i << '\t' << inputs[i].name << '\n';
-  const auto outputs = system.Outputs();
-  for (size_t i = 0; i < outputs.size(); ++i) out << "out\t" << i << '\t' << outputs[i].name << '\n';
-  if (const std::string mapper = MapperEntryName(system); !mapper.empty())
-    out << "out\t" << outputs.size() << '\t' << mapper << '\n';
+void PrintPorts(const PortLists& lists, std::ostream& out) {
+  for (size_t i = 0; i < lists.in.size(); ++i) out << "in\t" << i << '\t' << lists.in[i].text << '\n';
+  for (size_t i = 0; i < lists.out.size(); ++i) out << "out\t" << i << '\t' << lists.out[i].text << '\n';
 }
 
-std::optional<int> FindOutputPort(midi::MidiSystem& system, const std::string& part) {
-  const auto outputs = system.Outputs();
-  for (size_t i = 0; i < outputs.size(); ++i)
-    if (outputs[i].name.find(part) != std::string::npos) return static_cast<int>(i);
-  const std::string mapper = MapperEntryName(system);
-  if (!mapper.empty() && mapper.find(part) != std::string::npos) return midi::kMidiMapper;
+std::optional<int> FindOutputPort(const PortLists& lists, const std::string& part) {
+  for (size_t i = 0; i < lists.out.size(); ++i) {
+    const midi::ListEntry& e = lists.out[i];
+    if (e.text.find(part) == std::string::npos) continue;
+    return e.itemData == midi::kMidiMapper ? midi::kMidiMapper : static_cast<int>(i);
+  }
   return std::nullopt;
 }
 

@@ -3,19 +3,27 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
-namespace midi { class MidiSystem; }
+#include "midi/DeviceDialog.h"
+
+namespace midi { class MidiSystem; struct State; }
 
 namespace cli {
 
-// The name of the output list's last entry, the system's default output.
-std::string MapperEntryName(midi::MidiSystem& system);
+struct PortLists {
+  std::vector<midi::ListEntry> in;
+  std::vector<midi::ListEntry> out;  // the default output's entry (item data -1) last
+};
 
-// "in\t0\tNAME" lines, then "out\t0\tNAME" lines with the default output's entry last.
-void PrintPorts(midi::MidiSystem& system, std::ostream& out);
+// Loads the device dialog's lists from the system; a failed read shows its box through `s`.
+PortLists ListPorts(midi::MidiSystem& system, midi::State& s);
 
-// The device id of the first output whose listed name contains `part` (exact letter case);
-// kMidiMapper when that is the default output's entry; nullopt when none matches.
-std::optional<int> FindOutputPort(midi::MidiSystem& system, const std::string& part);
+// "in\t0\tNAME" lines, then "out\t0\tNAME" lines.
+void PrintPorts(const PortLists& lists, std::ostream& out);
+
+// The device id of the first output whose listed name contains `part` (exact letter case):
+// its list index, or kMidiMapper for the default output's entry; nullopt when none matches.
+std::optional<int> FindOutputPort(const PortLists& lists, const std::string& part);
 
 }  // namespace cli

@@ -3,12 +3,12 @@
 
 #include "cli/CliRun.h"
 #include "cli/StopSignal.h"
-#include "midi/MidiBackend.h"
+#include "midi/DefaultMidiSystem.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   cli::StopSignal stop;
   cli::CliEnvironment env{std::cout, std::cerr, nullptr, &stop, nullptr};
-  env.makeSystem = [](tz::Clock&) { return std::make_unique<midi::MidiSystem>(); };
+  env.makeSystem = [](tz::Clock&) { return midi::DefaultMidiSystem(); };
   return cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), env);
 }

@@ -1,0 +1,314 @@
+// Timing of a real-time playback. A two-minute three-voice song plays to the recorder backend,
+// which stamps each message with the steady clock, while an offscreen window highlights each
+// line and marks each note. The due time of every message comes from the same song played on
+// the virtual clock. Then the same messages are played through a loop that waits the original
+// way (polling the millisecond clock, each wait measured from the end of the cycle's work).
+//
+// Usage: bench_timing [SECONDS]   (default 120)
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/Clock.h"
+#include "common/QtHost.h"
+#include "common/ScriptedHost.h"
+#include "midi/Midi.h"
+#include "midi/MidiState.h"
+#include "midi/RecorderBackend.h"
+#include "player/Player.h"
+#include "player/PlayerView.h"
+#include "song/SongTypes.h"
+
+namespace {
+
+// --- the song -------------------------------------------------------------------------------
+
+// Four lines per second at 120 beats per minute: voice 1 quarters, voice 2 eighths, voice 3
+// halves, so the three voices start and end at different moments.
+song::SongLines MakeSong(int seconds) {
+  const char* v1[] = {"C", "D", "E", "F", "G"};
+  const char* v2[] = {"E", "F", "G", "A", "B", "C"};
+  const char* v3[] = {"G", "A", "B"};
+  song::SongLines lines;
+  for (int i = 0; i < seconds; ++i) {
+    auto p = [&](const char* const* names, int n, int k) { return std::string(names[(i + k) % n]); };
+    lines.push_back({"4" + p(v1, 5, 0) + "/8" + p(v2, 6, 0) + "/2" + p(v3, 3, 0), 0});
+    lines.push_back({"x/8" + p(v2, 6, 1) + "/x", 0});
+    lines.push_back({"4" + p(v1, 5, 2) + "/8" + p(v2, 6, 2) + "/x", 0});
+    lines.push_back({"x/8" + p(v2, 6, 3) + "/x", 0});
+  }
+  return lines;
+}
+
+song::SongHeader MakeHeader() {
+  song::SongHeader h;
+  h.SongName = "Timing bench";
+  h.Pace = 120;
+  h.SingleBeatNote = 4;
+  h.BeatsPerMeasure = 4;
+  h.PolyDur = true;
+  h.SecsPerWholeNote = 2.0;
+  return h;
+}
+
+// --- an offscreen window that shows what plays ----------------------------------------------
+
+// A strip of 128 keys; sounding notes are filled. Painting happens when the event loop runs.
+class KeyStrip : public QWidget {
+ public:
+  std::set<int> down;
+  KeyStrip() { setMinimumSize(640, 60); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const double w = width() / 128.0;
+    for (int n = 0; n < 128; ++n) {
+      const QRectF r(n * w, 0, w, height());
+      p.fillRect(r, down.count(n) ? Qt::red : ((n % 12 == 1 || n % 12 == 3 || n % 12 == 6 || n % 12 == 8 ||
+                                                n % 12 == 10) ? Qt::black : Qt::white));
+      p.drawRect(r);
+    }
+  }
+};
+
+class BenchWindow : public QWidget, public player::PlayerView {
+ public:
+  explicit BenchWindow(const song::SongLines& lines) {
+    auto* layout = new QVBoxLayout(this);
+    list_ = new QListWidget(this);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (const auto& l : lines) list_->addItem(QString::fromStdString(l.text));
+    keys_ = new KeyStrip;
+    label_ = new QLabel(this);
+    layout->addWidget(list_);
+    layout->addWidget(keys_);
+    layout->addWidget(label_);
+    resize(800, 600);
+  }
+
+  std::vector<int> SelectedIndexes() const override {
+    std::vector<int> out;
+    for (const auto& i : list_->selectionModel()->selectedRows()) out.push_back(i.row());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  void SetSelected(int index, bool selected) override {
+    if (auto* item = list_->item(index)) item->setSelected(selected);
+  }
+  int CurrentIndex() const override { return list_->currentRow(); }
+  void SetCurrentIndex(int index) override { list_->setCurrentRow(index, QItemSelectionModel::NoUpdate); }
+  int TopIndex() const override { return top_; }
+  void SetTopIndex(int index) override {
+    top_ = index;
+    if (auto* item = list_->item(index)) list_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+  }
+  bool IsMaximized() const override { return false; }
+  bool Check1() const override { return true; }
+  bool Check2() const override { return true; }
+  void ShowNote(int32_t Nr, int32_t OnOff) override {
+    if (OnOff) keys_->down.insert(Nr);
+    else keys_->down.erase(Nr);
+    keys_->update();
+  }
+  void ShowHammer(int32_t, int32_t, int16_t) override {}
+  bool HDMapShown() const override { return false; }
+  bool FretMapShown() const override { return false; }
+  void ClearNoteMarks() override {
+    keys_->down.clear();
+    keys_->update();
+  }
+  void RepaintFretMap() override {}
+  void SetMseNote(const std::string& text) override { label_->setText(QString::fromStdString(text)); }
+  void FormEnableToggle(bool value) override { list_->setEnabled(value); }
+  void ShowPlayPicture(bool) override {}
+  std::string ChannelPanelTag() const override { return "0"; }
+
+  // The baseline's display work for one message.
+  void ShowMessage(const std::vector<uint8_t>& m, int line) {
+    if (m.size() == 3 && (m[0] & 0xF0) == 0x90) ShowNote(m[1], 1);
+    if (m.size() == 3 && (m[0] & 0xF0) == 0x80) ShowNote(m[1], 0);
+    if (line >= 0 && line < list_->count()) {
+      list_->clearSelection();
+      SetSelected(line, true);
+      SetTopIndex(std::max(0, line - 8));
+      SetMseNote(list_->item(line)->text().toStdString());
+    }
+  }
+
+ private:
+  QListWidget* list_;
+  KeyStrip* keys_;
+  QLabel* label_;
+  int top_ = 0;
+};
+
+// --- measuring -------------------------------------------------------------------------------
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Figures {
+  size_t messages = 0;
+  double medianMs = 0, p99Ms = 0, maxMs = 0, driftMs = 0, cpuShare = 0, wallS = 0;
+};
+
+// Times relative to each run's first message (the channel set-up, sent at the click).
+Figures Compare(const std::vector<midi::RecorderBackend::Sent>& due, const std::vector<midi::RecorderBackend::Sent>& got,
+                double cpuS, double wallS) {
+  Figures f;
+  f.messages = std::min(due.size(), got.size());
+  f.cpuShare = cpuS / wallS;
+  f.wallS = wallS;
+  if (f.messages == 0) return f;
+  std::vector<double> err;
+  for (size_t i = 0; i < f.messages; ++i) {
+    const double d = (due[i].timeUs - due[0].timeUs) / 1000.0;
+    const double a = (got[i].timeUs - got[0].timeUs) / 1000.0;
+    err.push_back(std::fabs(a - d));
+  }
+  const size_t last = f.messages - 1;
+  f.driftMs = ((got[last].timeUs - got[0].timeUs) - (due[last].timeUs - due[0].timeUs)) / 1000.0;
+  std::sort(err.begin(), err.end());
+  f.medianMs = err[err.size() / 2];
+  f.p99Ms = err[std::min(err.size() - 1, static_cast<size_t>(std::ceil(err.size() * 0.99)) - 1)];
+  f.maxMs = err.back();
+  return f;
+}
+
+void Print(const char* name, const Figures& f, size_t dueCount) {
+  std::printf("%-26s messages %zu/%zu  |actual-due| median %.3f ms  p99 %.3f ms  max %.3f ms  drift %+.3f ms  "
+              "CPU %.2f %% of one core over %.1f s\n",
+              name, f.messages, dueCount, f.medianMs, f.p99Ms, f.maxMs, f.driftMs, 100 * f.cpuShare, f.wallS);
+  std::fflush(stdout);
+}
+
+struct Session {
+  midi::State state;
+  std::unique_ptr<midi::RecorderBackend> recorder;
+  Session(tz::Clock& clock, tz::Host& host) {
+    recorder = std::make_unique<midi::RecorderBackend>(clock);
+    std::string error;
+    state.Clock = &clock;
+    state.Host = &host;
+    state.MidiOutHandle = recorder->OpenOutput(0, error);
+    state.ChannelCount = 3;
+    for (auto& c : state.ChannelInstrument) c = {0, 90, 64, 68, 48};
+  }
+  ~Session() { state.MidiOutHandle.reset(); }
+};
+
+player::PlayerSettings Settings() {
+  player::PlayerSettings s;
+  s.ResetAllControllers = true;
+  s.OutputReady = true;
+  return s;
+}
+
+// The schedule: the same song on the virtual clock.
+std::vector<midi::RecorderBackend::Sent> DueTimes(const song::SongHeader& h, const song::SongLines& lines) {
+  tz::VirtualClock clock;
+  tz::ScriptedHost host;
+  Session s(clock, host);
+  player::PlainPlayerView view;
+  view.check1 = view.check2 = true;
+  player::Player p(s.state, host, clock, view, h, lines);
+  p.settings = Settings();
+  p.Command2_Click();
+  return s.recorder->Messages();
+}
+
+Figures PlayReal(const song::SongHeader& h, const song::SongLines& lines,
+                 const std::vector<midi::RecorderBackend::Sent>& due, BenchWindow& window) {
+  tz::SteadyClock clock;
+  tz::QtHost host(&window);
+  Session s(clock, host);
+  player::Player p(s.state, host, clock, window, h, lines);
+  p.settings = Settings();
+  const double cpu0 = CpuSeconds();
+  const int64_t t0 = clock.NowUs();
+  p.Command2_Click();
+  const double wall = (clock.NowUs() - t0) / 1e6;
+  return Compare(due, s.recorder->Messages(), CpuSeconds() - cpu0, wall);
+}
+
+// The original waits: after each moment's work, poll the millisecond clock while letting
+// events run until the wait has passed since the end of that work.
+Figures PlayBaseline(const std::vector<midi::RecorderBackend::Sent>& due, BenchWindow& window, int lines) {
+  tz::SteadyClock clock;
+  tz::QtHost host(&window);
+  Session s(clock, host);
+  const double cpu0 = CpuSeconds();
+  const int64_t t0 = clock.NowUs();
+  size_t i = 0;
+  int moment = 0;
+  while (i < due.size()) {
+    const int64_t at = due[i].timeUs;
+    for (; i < due.size() && due[i].timeUs == at; ++i) {
+      const auto& m = due[i].bytes;
+      if (m.size() >= 2 && m[0] >= 0x80 && m[0] < 0xF0) {
+        s.state.MsgStatus = m[0];
+        s.state.MsgData1 = m[1];
+        s.state.MsgData2 = m.size() > 2 ? m[2] : 0;
+        midi::SendShortMsg(s.state);
+      } else {
+        s.state.MidiOutHandle->SendLong(m);
+      }
+      // Two moments per line on average: highlight a line each time, as the player does.
+      window.ShowMessage(m, (moment / 2) % lines);
+    }
+    ++moment;
+    if (i >= due.size()) break;
+    const uint32_t waitMs = static_cast<uint32_t>((due[i].timeUs - at) / 1000);
+    const uint32_t base = clock.timeGetTime();
+    do {
+      host.DoEvents();
+    } while (clock.timeGetTime() - base < waitMs);
+  }
+  const double wall = (clock.NowUs() - t0) / 1e6;
+  return Compare(due, s.recorder->Messages(), CpuSeconds() - cpu0, wall);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
+
+  const song::SongHeader header = MakeHeader();
+  const song::SongLines lines = MakeSong(seconds);
+  const auto due = DueTimes(header, lines);
+  if (due.empty()) {
+    std::printf("the virtual playback sent nothing: is the player built?\n");
+    return 1;
+  }
+  std::printf("song: %zu lines, 3 voices, %.1f s written, %zu messages\n", lines.size(),
+              (due.back().timeUs - due.front().timeUs) / 1e6, due.size());
+
+  BenchWindow window(lines);
+  window.show();
+  QApplication::processEvents();
+
+  Print("player (absolute schedule)", PlayReal(header, lines, due, window), due.size());
+  Print("baseline (polling, relative)", PlayBaseline(due, window, static_cast<int>(lines.size())), due.size());
+  std::printf("targets: median <= 0.2 ms, p99 <= 1 ms, drift <= 2 ms, CPU <= 5 %%\n");
+  return 0;
+}

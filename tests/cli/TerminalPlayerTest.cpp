@@ -1,0 +1,205 @@
+// tarrovane_play run as a user runs it: small songs written to a temporary folder, the program
+// started with an argument list, its stdout, stderr and exit status checked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RunProcess.h"
+
+namespace {
+
+using clitest::RunProcess;
+
+const std::string kPlayer = std::string(TZ_BIN_DIR) + "/tarrovane_play";
+
+// Lines end in CR LF, as song files do.
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+// A quarter lasts 600 ms at pace 100. The digit after a pitch is its bridge number.
+const std::vector<std::string> kMonoSong = {"NAME=Mono test", "PACE=100", "[NOTES]", "4C3/E3", "8G2"};
+const std::vector<std::string> kPolySong = {
+    "NAME=Poly test", "PACE=100",  "POLYDUR=TRUE",     "POLYPHONY=2",
+    "[NOTES]",        "2C/4E",     "x/4F",             "x/4G",
+    "[Tempo=1/4=200]", "4D/4A"};
+
+// The channel set-up of the play button with the controller reset on (the default).
+std::string SetupWithReset(int channels) {
+  std::string s;
+  const char* hex = "0123456789ABCDEF";
+  for (int c = 0; c < channels; ++c) {
+    const std::string n(1, hex[c]);
+    s += "0\tC" + n + " 00\n0\tB" + n + " 79 00\n0\tB" + n + " 07 64\n0\tB" + n + " 0A 40\n";
+  }
+  return s;
+}
+
+std::string AllNotesOff(int ms, int channels) {
+  std::string s;
+  const char* hex = "0123456789ABCDEF";
+  for (int c = 0; c < channels; ++c) s += std::to_string(ms) + "\tB" + std::string(1, hex[c]) + " 7B 00\n";
+  return s;
+}
+
+class TerminalPlayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(kPlayer)) << kPlayer;
+    dir_ = clitest::TempDir();
+    noSettings_ = dir_ + "/none.ini";  // missing: the defaults
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Song(const std::string& name, const std::vector<std::string>& lines) {
+    const std::string path = dir_ + "/" + name;
+    clitest::WriteFile(path, CrLf(lines));
+    return path;
+  }
+
+  clitest::ProcessResult Play(std::vector<std::string> args) {
+    args.insert(args.end(), {"--settings", noSettings_});
+    return RunProcess(kPlayer, args);
+  }
+
+  std::string dir_;
+  std::string noSettings_;
+};
+
+TEST_F(TerminalPlayer, EventsOfAMonoDurSongAtEachSpeedAndRange) {
+  const std::string song = Song("mono.hds", kMonoSong);
+  struct Case {
+    std::vector<std::string> extra;
+    std::string notes;  // after the set-up
+  };
+  const Case cases[] = {
+      {{},
+       "0\t90 3C 5A\n0\t90 40 5A\n600\t80 3C 40\n600\t80 40 40\n600\t90 43 5A\n900\t80 43 40\n" +
+           AllNotesOff(900, 3)},
+      {{"--speed", "50"},  // "50%" multiplies by 1.5
+       "0\t90 3C 5A\n0\t90 40 5A\n900\t80 3C 40\n900\t80 40 40\n900\t90 43 5A\n1350\t80 43 40\n" +
+           AllNotesOff(1350, 3)},
+      {{"--lines", "1-1"}, "0\t90 43 5A\n300\t80 43 40\n" + AllNotesOff(300, 3)},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{song, "--events"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const auto r = Play(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, SetupWithReset(3) + c.notes) << (c.extra.empty() ? "" : c.extra[0]);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(TerminalPlayer, EventsOfAPolyDurSongFollowTheTimeline) {
+  // Voice 2's E, F, G at 0, 600, 1200; voice 1's C from 0 to 1500; the tempo line halves the
+  // quarter, so D and A last 300 ms and the voice ends fall at 1800. After the last entry its
+  // voice's note is switched off once more.
+  const auto r = Play({Song("poly.hds", kPolySong), "--events"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, SetupWithReset(2) +
+                       "0\t90 3C 5A\n0\t91 40 5A\n"
+                       "600\t81 40 40\n600\t91 41 5A\n"
+                       "1200\t81 41 40\n1200\t91 43 5A\n"
+                       "1500\t80 3C 40\n1500\t90 3E 5A\n1500\t81 43 40\n1500\t91 45 5A\n"
+                       "1800\t80 3E 40\n1800\t81 45 40\n1800\t81 45 40\n" +
+                       AllNotesOff(1800, 2));
+}
+
+TEST_F(TerminalPlayer, SettingsFileChangesInstrumentsVelocityAndReset) {
+  clitest::WriteFile(dir_ + "/my.ini", CrLf({"[Midi]", "INSTRUMENT=24", "VELOCITY=100",
+                                             "NOTEOFFVELOCITY=10", "ResetAllControllers=False"}));
+  const auto r = RunProcess(kPlayer, {Song("mono.hds", {"PACE=100", "[NOTES]", "4C"}), "--events",
+                                      "--settings", dir_ + "/my.ini"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "0\tC0 18\n0\tC1 00\n0\tC2 00\n0\t90 3C 64\n600\t80 3C 0A\n" + AllNotesOff(600, 3));
+}
+
+TEST_F(TerminalPlayer, BadSongLineAsksAndNoEndsWithStatusOne) {
+  // Line 5 of the file: a note value of 128 has no name.
+  const std::string song = Song("bad.hds", {"PACE=100", "; a comment", "[NOTES]", "4C", "128D", "4E"});
+  const std::string box = "Error on line 5 of " + song + "\r\n\r\n Do you want to continue?\n";
+
+  const auto no = Play({song, "--events"});
+  EXPECT_EQ(no.exitCode, 1);
+  EXPECT_EQ(no.err, box);
+  EXPECT_EQ(no.out, "");
+
+  const auto yes = Play({song, "--events", "--yes"});
+  EXPECT_EQ(yes.exitCode, 0) << yes.err;
+  EXPECT_EQ(yes.err, box);
+  EXPECT_EQ(yes.out, SetupWithReset(3) + "0\t90 3C 5A\n600\t80 3C 40\n600\t90 40 5A\n1200\t80 40 40\n" +
+                         AllNotesOff(1200, 3));
+}
+
+TEST_F(TerminalPlayer, MessagesThatEndThePlaybackGiveStatusOne) {
+  // Three fields in a two-voice song: the note-count message, then the end of the playback.
+  const auto count = Play({Song("count.hds", {"POLYDUR=TRUE", "POLYPHONY=2", "[NOTES]", "4C/4E", "4C/4E/4G"}),
+                           "--events"});
+  EXPECT_EQ(count.exitCode, 1);
+  EXPECT_EQ(count.err, "Error on line 1\r\nThe note count doesn't match the PolyPhony value in the header.\n");
+
+  const auto slur = Play({Song("slur.hds", {"POLYDUR=TRUE", "POLYPHONY=1", "[NOTES]", "Sb4C", "4D"}), "--events"});
+  EXPECT_EQ(slur.exitCode, 1);
+  EXPECT_EQ(slur.err, "Error:\r\nVoice 1: Slur/tie begin and ending counts don't match.\r\n\n");
+
+  const auto missing = Play({dir_ + "/nowhere.hds", "--events"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("nowhere.hds"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.out, "");
+}
+
+TEST_F(TerminalPlayer, BadArgumentsExitTwoWithTheUsage) {
+  const std::string song = Song("mono.hds", kMonoSong);
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {song, "--speed", "55"},
+      {song, "--events", "--mid", dir_ + "/x.mid"},
+      {song, "--lines", "0-9"},  // the song has two lines
+      {song, "--bogus"},
+      {"--list-ports", song},
+  };
+  for (const auto& args : cases) {
+    const auto r = RunProcess(kPlayer, args);
+    EXPECT_EQ(r.exitCode, 2) << (args.empty() ? "" : args.back());
+    EXPECT_NE(r.err.find("usage: tarrovane_play SONG.hds"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// The recorded file, read back by midicsv: control track with the header's tempo and time
+// signature, the texts, the GM reset and the tempo line as a marker; the performance track
+// 200 ms (40 ticks at 0.2 ticks per ms) after the start.
+TEST_F(TerminalPlayer, MidFileReadBackByMidicsv) {
+  const std::string mid = dir_ + "/poly.mid";
+  const auto r = Play({Song("poly.hds", kPolySong), "--mid", mid});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "The file was recorded as " + mid + "\n");
+  EXPECT_EQ(r.out, "");
+  const auto csv = RunProcess("midicsv", {mid});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  const std::string& t = csv.out;
+  auto has = [&](const std::string& line) {
+    EXPECT_NE(t.find(line + "\n"), std::string::npos) << line << "\n--- in ---\n" << t;
+  };
+  has("0, 0, Header, 1, 2, 120");
+  has("1, 0, Tempo, 600000");
+  has("1, 0, Time_signature, 4, 2, 24, 8");
+  has("1, 0, Text_t, \"Poly test\"");
+  has("1, 0, System_exclusive, 5, 126, 127, 9, 1, 247");
+  // The tempo line comes 1199 ms into the playback: (200 + 1199) x 0.2 = 279.8 ticks.
+  has("1, 280, Marker_t, \"Tempo chg (1/4=200)\"");
+  has("2, 40, Program_c, 0, 0");
+  has("2, 40, Note_on_c, 0, 60, 90");
+  has("2, 160, Note_off_c, 1, 64, 64");
+  has("2, 160, Note_on_c, 1, 65, 90");
+  has("2, 340, Note_on_c, 0, 62, 90");
+  has("2, 400, Note_off_c, 1, 69, 64");
+  has("2, 400, Control_c, 1, 123, 0");
+}
+
+}  // namespace
