@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "midi/DefaultMidiSystem.h"
+#include "midi/MidiState.h"
 
 // The program's system: the built-in synth listed first and opened by the MIDI mapper id; every
 // compiled RtMidi API either joins or says why it did not.
