@@ -35,6 +35,24 @@ QFrame* NewHost(QWidget* parent, const char* name) {
   return host;
 }
 
+// The designed sizes were made for a small bitmap font: shrink a control's font until its
+// text fits the designed width, so nothing is cut off on a desktop with wider fonts.
+int NeededWidth(QWidget* control) {
+  // A push button's size hint asks for a wide margin it does not need for its text.
+  if (auto* button = qobject_cast<QPushButton*>(control))
+    return control->fontMetrics().horizontalAdvance(button->text().remove('&')) + 10;
+  return control->sizeHint().width();
+}
+
+void FitTextToWidth(QWidget* control) {
+  constexpr double kSmallestPoint = 6.0;
+  QFont font = control->font();
+  while (NeededWidth(control) > control->width() && font.pointSizeF() > kSmallestPoint) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    control->setFont(font);
+  }
+}
+
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
@@ -217,7 +235,7 @@ void frmMidi::PlaceControls() {
   PlaceTwips(List1, 9360, 1200, 2295, 1630);
   PlaceTwips(PicScaleHost, 240, 1380, 8760, 2505);
   PlaceTwips(PicHDMapHost, 120, 600, 375, 375);
-  PlaceTwips(Check1, 9480, 2860, 2055, 495);
+  PlaceTwips(Check1, 9360, 2860, 2295, 495);  // the list's width, so the caption has room
   PlaceTwips(Command2, 9360, 3540, 375, 375);
   PlaceTwips(Command1, 9840, 3540, 375, 375);
   PlaceTwips(VScroll2, 11400, 3355, 255, 735);
@@ -227,6 +245,9 @@ void frmMidi::PlaceControls() {
   PlaceTwips(Picture1Host, 240, 4260, 11415, 1935);
   PlaceTwips(Label4, 6120, 6290, 495, 255);
   PlaceTwips(picKlavHost, 278, 6540, 11354, 825);
+  for (QWidget* control : std::initializer_list<QWidget*>{Label1, cmdAllNotesOff, Combo1, Label2, Check2, Label3,
+                                                          Check1, Label4, MaximizeNote, Label9})
+    FitTextToWidth(control);
   resize(TwipsToPixelsX(kClientWidthTwips), TwipsToPixelsY(kClientHeightTwips) + menuBar()->sizeHint().height());
 }
 
