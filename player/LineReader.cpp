@@ -188,7 +188,16 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   const int r = grid_.NewRow();
   int l = 0;
   int64_t sum = 0;
-  for (int v = 1; v <= voices_; ++v) ReadVoice(i, r, v, tz::TrimSpaces(fields[v - 1]), l, sum);
+  for (int v = 1; v <= voices_; ++v) {
+    try {
+      ReadVoice(i, r, v, tz::TrimSpaces(fields[v - 1]), l, sum);
+    } catch (const std::exception& e) {
+      if (!onVoiceError || !onVoiceError(e)) throw PlaybackAborted{};
+      SongEvent& cell = grid_.Cell(r, v);
+      cell = SongEvent{};
+      cell.Note = kNothing;
+    }
+  }
   // A line starts at the average of the moments the previous notes of its voices end.
   const int32_t start = l == 0 ? 0 : tz::ToInt32(static_cast<double>(sum) / l);
   for (int v = 1; v <= voices_; ++v) {

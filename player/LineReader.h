@@ -3,6 +3,8 @@
 // changes the reading state (tempo, dynamics, repeats and endings).
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,11 @@ class LineReader {
              int16_t SingleBeatNote);
 
   // Reads list item i. False when a note line's field count is not the channel count (the
-  // playback then ends); a run-time error throws, leaving what was read so far.
+  // playback then ends); a run-time error throws, leaving what was read so far. A note line's
+  // voices are read one by one: a voice that fails goes to `onVoiceError` (true: the voice stays
+  // silent on this line and reading goes on; false: PlaybackAborted is thrown).
   bool ReadLine(int i, const std::string& s);
+  std::function<bool(const std::exception&)> onVoiceError;
 
   double SecsPerWholeNote() const { return secsPerWholeNote_; }
   const std::vector<MarkBalance>& MarkCount() const { return markCount_; }

@@ -103,6 +103,8 @@ Player::Flow Player::Guard(const std::function<void()>& step) {
     return Flow::Next;
   } catch (const std::exception& e) {
     return ReportError(e) ? Flow::Next : Flow::End;
+  } catch (const PlaybackAborted&) {
+    return Flow::End;
   }
 }
 
@@ -175,6 +177,7 @@ void Player::RunPlayback() {
   if (polyDur && Guard([&] {
         reader = std::make_unique<LineReader>(state_, eventGrid_, wholeSong_, speedFactor_, secsPerWholeNote_,
                                               header_->SingleBeatNote);
+        reader->onVoiceError = [this](const std::exception& e) { return ReportError(e); };
       }) == Flow::End)
     return EndOfPlayback();
 

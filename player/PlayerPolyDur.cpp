@@ -75,7 +75,7 @@ void Player::PlayTimeline() {
     }
 
     ++p;
-    Outcome outcome = Outcome::End;
+    Outcome outcome = Outcome::Wait;  // a skipped failure goes on to the entry's wait
     if (Guard([&] { outcome = HandleEntry(p); }) == Flow::End) return;
     if (outcome == Outcome::End) return;
     if (outcome == Outcome::Cycle) continue;

@@ -11,6 +11,10 @@ struct RunTimeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown after the user answered No to a report made deeper down: the playback ends at once,
+// without a second report.
+struct PlaybackAborted {};
+
 inline constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
 inline constexpr const char* kDivisionByZero = "Division by zero";
 inline constexpr const char* kInvalidCall = "Invalid procedure call or argument";

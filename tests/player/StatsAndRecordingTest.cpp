@@ -1,0 +1,106 @@
+// The lag statistics box and the records a recording gets at its end.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "PlayerFixture.h"
+#include "player/LagStats.h"
+#include "player/MetaRecords.h"
+#include "record/MidiFileWriter.h"
+
+namespace player::test {
+namespace {
+
+TEST(LagStatsTest, MinutesAndSecondsFormat) {
+  EXPECT_EQ(MinutesSeconds(0), "0:00");
+  EXPECT_EQ(MinutesSeconds(65), "1:05");
+  EXPECT_EQ(MinutesSeconds(3599), "59:59");
+  EXPECT_EQ(MinutesSeconds(3600 + 61), "1:01");  // hours are not shown
+}
+
+TEST_F(PlayerTest, StatisticsBoxWithNoLag) {
+  PolySong(1, {"4C", "4D"});
+  player.settings.DisplayStats = true;
+  player.Command2_Click();
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text,
+            "Actual song time: 0:01\r\nPredicted: 0:01\r\nmS of lag:\r\nLongest lag: 0\r\nLongest lag line: 0\r\nAvg: 0");
+  EXPECT_EQ(host.shown[0].icon, tz::Icon::Information);
+}
+
+TEST_F(PlayerTest, StatisticsCountTheNoteOffDelayAsLag) {
+  PolySong(1, {"4C", "4D", "4E"});
+  state.NoteOffDelay = 3;
+  player.settings.DisplayStats = true;
+  player.Command2_Click();
+  const LagStats& s = player.Stats();
+  EXPECT_EQ(s.LagCount, 5);
+  EXPECT_EQ(s.LagMax, 3);
+  EXPECT_EQ(s.LagMaxLine, 1);
+  EXPECT_EQ(s.LagTotal, 6);
+  EXPECT_EQ(s.PredictedMs, 1800);
+  ASSERT_EQ(host.MessageTexts().size(), 1u);
+  EXPECT_NE(host.MessageTexts()[0].find("\r\nAvg: 1.2"), std::string::npos);
+}
+
+TEST_F(PlayerTest, StatisticsOffShowNoBox) {
+  PolySong(1, {"4C"});
+  player.Command2_Click();
+  EXPECT_TRUE(host.shown.empty());
+}
+
+TEST_F(PlayerTest, RecordsOfTempoTimeAndTextEntries) {
+  PolySong(1, {"4C", "[Tempo=1/4=90]", "[Time 3/4]", "[Score mark A]", "[Time 3/1]", "4D"});
+  state.RecordTicksPerMs = 0.2f;
+  player.Command2_Click();
+  const auto& r = player.GetMetaRecords().Records();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].DelayMs, 599);
+  EXPECT_EQ(r[0].Value, 666667);
+  EXPECT_EQ(r[0].Text, "1/4=90");
+  EXPECT_FLOAT_EQ(r[0].TicksPerMs, 0.2f);
+  EXPECT_EQ(r[1].DelayMs, 0);
+  EXPECT_EQ(r[1].Value, 3);
+  EXPECT_EQ(r[1].Power, 2);
+  EXPECT_EQ(r[2].Text, "Score mark A");
+  EXPECT_EQ(r[3].Value, 3);  // a lower number of 1 makes a tempo record
+  EXPECT_EQ(r[3].Power, 0);
+}
+
+TEST_F(PlayerTest, FinishingARecordingAddsTheRecordsAndReportsTheFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tz_player_rec_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "song.mid").string();
+  record::MidiFileWriter file(path);
+  file.SetDivision(120);
+  file.SelectTrack(1);
+  file.SelectTrack(2);
+  state.Midifile1 = &file;
+  state.Recording = true;
+  state.RecordSilent = true;
+  state.RecordTicksPerMs = 0.2f;
+  int finished = 0;
+  struct : LoggingView {
+    int* count;
+    void RecordingFinished() override { ++*count; }
+  } recView;
+  recView.count = &finished;
+  PolySong(1, {"4C", "[Tempo=1/4=90]", "4D"});
+  Player rec(state, host, clock, recView, header, lines);
+  rec.settings.OutputReady = true;
+  rec.Command2_Click();
+
+  EXPECT_FALSE(state.Recording);
+  EXPECT_FALSE(state.RecordSilent);
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(recorder.Messages().empty());  // silent: nothing reached the port
+  ASSERT_EQ(host.MessageTexts(), (std::vector<std::string>{"The file was recorded as " + path}));
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.rfind("MThd", 0), 0u);
+  EXPECT_NE(bytes.find("Tempo chg (1/4=90)"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace player::test
