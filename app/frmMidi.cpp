@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -69,6 +70,15 @@ frmMidi::frmMidi(tz::Host* host, QWidget* parent)
   CreateMenus();
   CreateControls();
   PlaceControls();
+  CenterOnScreen();
+}
+
+void frmMidi::CenterOnScreen() {
+  if (const QScreen* screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
 }
 
 frmMidi::~frmMidi() = default;

@@ -120,6 +120,7 @@ class frmMidi : public QMainWindow {
   void CreateMenus();
   void CreateControls();
   void PlaceControls();
+  void CenterOnScreen();
 
   tz::QtHost qtHost_;
   tz::Host* host_;
