@@ -4,6 +4,9 @@
 // the virtual clock. Then the same messages are played through a loop that waits the original
 // way (polling the millisecond clock, each wait measured from the end of the cycle's work).
 //
+// A third run plays the song without a window (the terminal player's host) to tell the clock's
+// precision apart from the cost of painting.
+//
 // Usage: bench_timing [SECONDS]   (default 120)
 #include <sys/resource.h>
 
@@ -20,9 +23,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/ConsoleHost.h"
 #include "common/Clock.h"
 #include "common/QtHost.h"
 #include "common/ScriptedHost.h"
@@ -170,22 +175,32 @@ struct Figures {
   double medianMs = 0, p99Ms = 0, maxMs = 0, driftMs = 0, cpuShare = 0, wallS = 0;
 };
 
-// Times relative to each run's first message (the channel set-up, sent at the click).
+size_t FirstNoteOn(const std::vector<midi::RecorderBackend::Sent>& m) {
+  for (size_t i = 0; i < m.size(); ++i)
+    if (m[i].bytes.size() == 3 && (m[i].bytes[0] & 0xF0) == 0x90) return i;
+  return 0;
+}
+
+// Times relative to each run's first note on: the song's schedule starts after the channel
+// set-up, whose own length is not part of the song.
 Figures Compare(const std::vector<midi::RecorderBackend::Sent>& due, const std::vector<midi::RecorderBackend::Sent>& got,
                 double cpuS, double wallS) {
   Figures f;
   f.messages = std::min(due.size(), got.size());
   f.cpuShare = cpuS / wallS;
   f.wallS = wallS;
-  if (f.messages == 0) return f;
+  const size_t d0 = FirstNoteOn(due), g0 = FirstNoteOn(got);
+  if (f.messages == 0 || d0 != g0) return f;
   std::vector<double> err;
-  for (size_t i = 0; i < f.messages; ++i) {
-    const double d = (due[i].timeUs - due[0].timeUs) / 1000.0;
-    const double a = (got[i].timeUs - got[0].timeUs) / 1000.0;
+  for (size_t i = d0; i < f.messages; ++i) {
+    const double d = (due[i].timeUs - due[d0].timeUs) / 1000.0;
+    const double a = (got[i].timeUs - got[g0].timeUs) / 1000.0;
     err.push_back(std::fabs(a - d));
   }
-  const size_t last = f.messages - 1;
-  f.driftMs = ((got[last].timeUs - got[0].timeUs) - (due[last].timeUs - due[0].timeUs)) / 1000.0;
+  // The drift at the song's end: its last note message (All Notes Off follows the schedule's end).
+  size_t last = f.messages - 1;
+  while (last > d0 && (due[last].bytes.empty() || (due[last].bytes[0] & 0xE0) != 0x80)) --last;
+  f.driftMs = ((got[last].timeUs - got[g0].timeUs) - (due[last].timeUs - due[d0].timeUs)) / 1000.0;
   std::sort(err.begin(), err.end());
   f.medianMs = err[err.size() / 2];
   f.p99Ms = err[std::min(err.size() - 1, static_cast<size_t>(std::ceil(err.size() * 0.99)) - 1)];
@@ -241,6 +256,25 @@ Figures PlayReal(const song::SongHeader& h, const song::SongLines& lines,
   tz::QtHost host(&window);
   Session s(clock, host);
   player::Player p(s.state, host, clock, window, h, lines);
+  p.settings = Settings();
+  const double cpu0 = CpuSeconds();
+  const int64_t t0 = clock.NowUs();
+  p.Command2_Click();
+  const double wall = (clock.NowUs() - t0) / 1e6;
+  return Compare(due, s.recorder->Messages(), CpuSeconds() - cpu0, wall);
+}
+
+// The same without a window: the terminal player's host, which sleeps in poll(). Tells the
+// clock's own precision apart from the cost of painting.
+Figures PlayTerminal(const song::SongHeader& h, const song::SongLines& lines,
+                     const std::vector<midi::RecorderBackend::Sent>& due) {
+  tz::SteadyClock clock;
+  std::ostringstream err;
+  cli::ConsoleHost host(err, false);
+  Session s(clock, host);
+  player::PlainPlayerView view;
+  view.check1 = view.check2 = true;
+  player::Player p(s.state, host, clock, view, h, lines);
   p.settings = Settings();
   const double cpu0 = CpuSeconds();
   const int64_t t0 = clock.NowUs();
@@ -308,6 +342,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   Print("player (absolute schedule)", PlayReal(header, lines, due, window), due.size());
+  Print("player, no window", PlayTerminal(header, lines, due), due.size());
   Print("baseline (polling, relative)", PlayBaseline(due, window, static_cast<int>(lines.size())), due.size());
   std::printf("targets: median <= 0.2 ms, p99 <= 1 ms, drift <= 2 ms, CPU <= 5 %%\n");
   return 0;
