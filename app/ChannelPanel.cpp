@@ -1,0 +1,109 @@
+#include "app/ChannelPanel.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace app {
+namespace {
+
+// The character code a key press gives, as the field entry rules read it; -1 for keys that
+// produce no character (arrows, Delete, Tab ...), which the line edit handles itself.
+int KeyAscii(const QKeyEvent* e) {
+  if (e->key() == Qt::Key_Backspace) return 8;
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return 13;
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return -1;
+  const QString t = e->text();
+  if (t.isEmpty() || !t.at(0).isPrint()) return -1;
+  return t.at(0).unicode();
+}
+
+}  // namespace
+
+ChannelPanel::ChannelPanel(PerformanceSettings& perf, QWidget* parent) : QGroupBox(parent), perf_(perf) {
+  setObjectName("Frame1");
+  setToolTip(kFrameTip);
+  const char* labelNames[3] = {"Label6", "Label7", "Label8"};
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setHorizontalSpacing(4);
+  for (int i = 0; i < 3; ++i) {
+    Text1[i] = new QLineEdit(this);
+    Text1[i]->setObjectName(QString("Text1_%1").arg(i));
+    Text1[i]->setMaxLength(3);
+    Text1[i]->setAlignment(Qt::AlignRight);
+    Text1[i]->setToolTip(kFieldTips[i]);
+    Text1[i]->setFixedWidth(Text1[i]->fontMetrics().horizontalAdvance("0000") + 8);
+    Text1[i]->installEventFilter(this);
+    Labels[i] = new QLabel(kFieldLabels[i], this);
+    Labels[i]->setObjectName(labelNames[i]);
+    Labels[i]->setBuddy(Text1[i]);
+    VScroll1[i] = new QScrollBar(Qt::Vertical, this);
+    VScroll1[i]->setObjectName(QString("VScroll1_%1").arg(i));
+    VScroll1[i]->setRange(-1, 1);  // top -1, bottom 1, resting 0
+    VScroll1[i]->setValue(0);
+    VScroll1[i]->setFixedHeight(Text1[i]->sizeHint().height());
+    grid->addWidget(Labels[i], 0, i * 2, 1, 2);
+    grid->addWidget(Text1[i], 1, i * 2);
+    grid->addWidget(VScroll1[i], 1, i * 2 + 1);
+    connect(Text1[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { perf_.Text[i] = t.toStdString(); });
+    connect(VScroll1[i], &QScrollBar::valueChanged, this, [this, i](int value) {
+      if (value == 0) return;
+      {
+        const QSignalBlocker block(VScroll1[i]);
+        VScroll1[i]->setValue(0);
+      }
+      perf_.StepperChanged(i, value);
+    });
+  }
+  perf_.OnPanelChanged = [this] { Refresh(); };
+  Refresh();
+}
+
+ChannelPanel::~ChannelPanel() { perf_.OnPanelChanged = nullptr; }
+
+void ChannelPanel::Refresh() {
+  setTitle(QString::fromStdString(perf_.FrameCaption()));
+  for (int i = 0; i < 3; ++i) {
+    const QString t = QString::fromStdString(perf_.Text[i]);
+    if (Text1[i]->text() != t) Text1[i]->setText(t);
+  }
+}
+
+void ChannelPanel::mousePressEvent(QMouseEvent* event) {
+  const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 0;
+  perf_.MouseDown(button);
+  event->accept();
+}
+
+int ChannelPanel::FieldOf(QObject* watched) const {
+  for (int i = 0; i < 3; ++i)
+    if (watched == Text1[i]) return i;
+  return -1;
+}
+
+bool ChannelPanel::eventFilter(QObject* watched, QEvent* event) {
+  const int i = FieldOf(watched);
+  if (i < 0) return QGroupBox::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress) {
+    int key = KeyAscii(static_cast<QKeyEvent*>(event));
+    if (key < 0) return false;
+    perf_.Text[i] = Text1[i]->text().toStdString();
+    return !perf_.KeyPress(i, key);  // a swallowed key never reaches the field
+  }
+  if (event->type() == QEvent::FocusOut) {
+    // A message box or menu taking the focus is no leaving of the field.
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+      perf_.Text[i] = Text1[i]->text().toStdString();
+      perf_.EnterField(i);
+    }
+  }
+  return false;
+}
+
+}  // namespace app
