@@ -1,0 +1,52 @@
+#pragma once
+// The device dialog "Devices": port mode, input list, output list (the MIDI mapper last),
+// "&Properties" and "&OK". It shows and edits a DeviceDialog; closing it only hides it, and it
+// keeps its state until the program ends (Unload).
+#include <QDialog>
+#include <array>
+#include <functional>
+
+#include "midi/DeviceDialog.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class frmDevCap : public QDialog {
+  Q_OBJECT
+
+ public:
+  frmDevCap(midi::State& s, tz::Host& host, QWidget* parent = nullptr);
+
+  midi::DeviceDialog& Model() { return model_; }
+  // The first load: device lists, selection rules, the stored choice. Later calls do nothing.
+  void LoadOnce(midi::DeviceCapsSource& caps, const midi::DeviceSettingsText& settings);
+  // Shows the dialog modally; returns when it is hidden again.
+  void ShowModal();
+  // At program end: while shown it only hides and refuses (false); hidden, it runs
+  // WriteSettings and may go (true).
+  bool Unload();
+  std::function<void()> WriteSettings;
+
+  QComboBox* Combo1;
+  std::array<QLabel*, 2> lbl;  // lbl(0) "OUT", lbl(1) "IN"
+  QListWidget* lstIn;
+  QListWidget* lstOut;
+  QPushButton* cmdEigensch;
+  QPushButton* cmdOK;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void Refresh();
+  void cmdOK_Click();
+  void cmdEigensch_Click();
+
+  midi::State& s_;
+  tz::Host& host_;
+  midi::DeviceDialog model_;
+};
