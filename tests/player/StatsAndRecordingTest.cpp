@@ -102,5 +102,19 @@ TEST_F(PlayerTest, FinishingARecordingAddsTheRecordsAndReportsTheFile) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(PlayerTest, ARecordingThatCannotBeWrittenSaysSoAndEndsTheRecording) {
+  record::MidiFileWriter file("/nonexistent-folder-for-tz-tests/song.mid");
+  file.SelectTrack(2);
+  state.Midifile1 = &file;
+  state.Recording = true;
+  PolySong(1, {"4C"});
+  player.Command2_Click();
+  EXPECT_FALSE(state.Recording);
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text.rfind("Error: ", 0), 0u);
+  EXPECT_EQ(host.shown[0].icon, tz::Icon::Exclamation);
+  EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder-for-tz-tests/song.mid"));
+}
+
 }  // namespace
 }  // namespace player::test
