@@ -140,18 +140,18 @@ void ReadStartupSettings(midi::State& s, WindowSettings& w, const std::string& f
   ReadStartupSettings(s, w, doc, host);
 }
 
-DeviceSettings ReadDeviceSettings(const std::string& fileName, tz::Host* host) {
+midi::DeviceSettingsText ReadDeviceSettings(const std::string& fileName, tz::Host* host) {
   tz::IniDocument doc;
   doc.Load(fileName);
   Reader read(doc, host);
-  DeviceSettings d;
+  midi::DeviceSettingsText d;
   d.IN = read(kMidi, "IN");
   d.OUT = read(kMidi, "OUT");
   d.Method = read(kMidi, "Method");
   return d;
 }
 
-bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const DeviceSelection& d,
+bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const midi::DeviceSelection& d,
                            int volumeLevel, const std::string& fileName) {
   tz::IniDocument doc;
   std::error_code ec;

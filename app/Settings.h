@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "midi/DeviceDialog.h"
 #include "midi/MidiState.h"
 
 namespace tz { class Host; class IniDocument; }
@@ -16,20 +17,6 @@ struct WindowSettings {
   bool IgnoreNestErrors = false;    // check of "&Ignore slur/tie/legato count mismatches"
   std::string FRETMAP;              // fretboard map to load at start (default filled in)
   std::string HDMAP;                // dulcimer map to load at start (default filled in)
-};
-
-// The device dialog's three keys, as read; the dialog decides what they select.
-struct DeviceSettings {
-  std::string IN;
-  std::string OUT;
-  std::string Method;
-};
-
-// What the device dialog's controls hold at shut-down.
-struct DeviceSelection {
-  int Method = 0;   // the mode list's index
-  int IN = -1;      // the input list's index, -1 when nothing is selected
-  int OUT = -1;     // the output list's index
 };
 
 // The shortest decimal text that reads back as the same single-precision value ("0.75", "1.13").
@@ -51,12 +38,12 @@ void ReadStartupSettings(midi::State& s, WindowSettings& w, const std::string& f
 void ReadStartupSettings(midi::State& s, WindowSettings& w, const tz::IniDocument& doc, tz::Host* host);
 
 // The device dialog's keys "IN", "OUT", "Method" of section "Midi".
-DeviceSettings ReadDeviceSettings(const std::string& fileName, tz::Host* host);
+midi::DeviceSettingsText ReadDeviceSettings(const std::string& fileName, tz::Host* host);
 
 // Writes every key of the shut-down pass in its order (all but the two map paths) in one
 // temporary-file-and-rename. `volumeLevel` is the volume bar's level. False when the file could
 // not be written.
-bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const DeviceSelection& d,
+bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const midi::DeviceSelection& d,
                            int volumeLevel, const std::string& fileName);
 
 // Writes one map path ("FRETMAP" or "HDMAP" of section "General") at once.
