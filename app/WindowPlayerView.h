@@ -1,0 +1,60 @@
+#pragma once
+// The main window as the playback sees it: List1's selection, the two check boxes, the
+// instrument displays and the controls the playback enables and disables.
+#include <functional>
+
+#include "player/PlayerView.h"
+
+class QListView;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+namespace maps { struct InstrumentDisplays; }
+namespace app { class PerformanceSettings; }
+
+namespace app {
+
+struct WindowControls {
+  QWidget* window = nullptr;
+  QListView* List1 = nullptr;
+  QCheckBox* Check1 = nullptr;
+  QCheckBox* Check2 = nullptr;
+  QLabel* lblMseNote = nullptr;
+  QPushButton* Command2 = nullptr;
+  // Enables or disables every control a playback locks (FormEnableToggle).
+  std::function<void(bool)> setEnabled;
+  std::function<void(bool playing)> showPlayPicture;
+};
+
+class WindowPlayerView : public player::PlayerView {
+ public:
+  WindowPlayerView(WindowControls controls, maps::InstrumentDisplays& displays, const PerformanceSettings& perf);
+
+  std::vector<int> SelectedIndexes() const override;
+  void SetSelected(int index, bool selected) override;
+  int CurrentIndex() const override;
+  void SetCurrentIndex(int index) override;
+  int TopIndex() const override;
+  void SetTopIndex(int index) override;
+  bool IsMaximized() const override;
+  bool Check1() const override;
+  bool Check2() const override;
+  void ShowNote(int32_t Nr, int32_t OnOff) override;
+  void ShowHammer(int32_t Nr, int32_t OnOff, int16_t Bridge) override;
+  bool HDMapShown() const override;
+  bool FretMapShown() const override;
+  void ClearNoteMarks() override;
+  void RepaintFretMap() override;
+  void SetMseNote(const std::string& text) override;
+  void FormEnableToggle(bool value) override;
+  void ShowPlayPicture(bool playing) override;
+  std::string ChannelPanelTag() const override;
+
+ private:
+  WindowControls c_;
+  maps::InstrumentDisplays& d_;
+  const PerformanceSettings& perf_;
+};
+
+}  // namespace app
