@@ -36,10 +36,7 @@ class Run {
 
   int Play() {
     ReadSettings();
-    auto song = song::ReadSongFile(o_.songPath, song::SongHeader{}, host_);
-    if (!song || song->Stopped) return kExitStopped;
-    song_ = std::move(*song);
-    state_.ChannelCount = song_.ChannelCount;
+    if (!ReadSong()) return kExitStopped;
     if (o_.lastLine && static_cast<size_t>(*o_.lastLine) >= song_.Lines.size())
       return UsageError(env_, "--lines goes beyond the song's " + std::to_string(song_.Lines.size()) + " lines");
 
@@ -62,12 +59,25 @@ class Run {
     } else if (int rc = OpenPort(clock); rc != kExitOk) {
       return rc;
     }
+    if (printer) printer->SetStartUs(clock.NowUs());
+    return Perform(player);
+  }
 
+ private:
+  bool ReadSong() {
+    auto song = song::ReadSongFile(o_.songPath, song::SongHeader{}, host_);
+    if (!song || song->Stopped) return false;  // the box said why
+    song_ = std::move(*song);
+    state_.ChannelCount = song_.ChannelCount;
+    return true;
+  }
+
+  // The click on the play button, with Ctrl-C as its stop button; the exit status.
+  int Perform(player::Player& player) {
     host_.DoEvents();
     if (host_.StopSeen()) return kExitStopped;  // Ctrl-C before the playback began
     host_.onStop = [&player] { player.Command1_Click(); };
     const int endingBefore = host_.EndingBoxes();
-    if (printer) printer->SetStartUs(clock.NowUs());
     player.Command2_Click();
     // A song with no lines never starts a playback; its recording still gets its file.
     if (state_.Recording) player::FinishRecording(state_, host_, player.GetMetaRecords(), player.TempoAsMeta);
@@ -77,7 +87,6 @@ class Run {
     return kExitOk;
   }
 
- private:
   void ReadSettings() {
     const std::string file = o_.settingsPath.empty() ? tz::SettingsFilePath() : o_.settingsPath;
     app::ReadStartupSettings(state_, window_, file, &host_);

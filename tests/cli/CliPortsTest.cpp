@@ -1,0 +1,90 @@
+// --list-ports and --port against the recorder backend, in process: the lists as the device
+// dialog shows them, and the port chosen by a part of its name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "RunProcess.h"
+#include "cli/CliRun.h"
+#include "common/Clock.h"
+#include "midi/MidiBackend.h"
+#include "midi/RecorderBackend.h"
+
+namespace {
+
+// The player owns its MIDI system; the recorder outlives it here, behind a forwarding backend,
+// so the test can read what was sent after the run.
+class Forward : public midi::MidiBackend {
+ public:
+  explicit Forward(midi::RecorderBackend& r) : r_(r) {}
+  std::string ApiName() const override { return r_.ApiName(); }
+  std::vector<std::string> OutputNames() override { return r_.OutputNames(); }
+  std::vector<std::string> InputNames() override { return r_.InputNames(); }
+  std::unique_ptr<midi::MidiOutput> OpenOutput(int index, std::string& error) override {
+    return r_.OpenOutput(index, error);
+  }
+  std::unique_ptr<midi::MidiInput> OpenInput(int index, midi::InputCallback cb, std::string& error) override {
+    return r_.OpenInput(index, std::move(cb), error);
+  }
+
+ private:
+  midi::RecorderBackend& r_;
+};
+
+struct RecorderSystem {
+  tz::VirtualClock stampClock;
+  midi::RecorderBackend recorder{stampClock, 2, 1};
+  midi::RecorderBackend* operator->() { return &recorder; }
+  // Two outputs and one input; the second output stands where the MIDI mapper stands.
+  std::unique_ptr<midi::MidiSystem> Make(tz::Clock&) {
+    auto backend = std::make_unique<Forward>(recorder);
+    auto system = std::make_unique<midi::MidiSystem>();
+    system->SetDefaultOutput(backend.get(), 1);
+    system->AddBackend(std::move(backend));
+    return system;
+  }
+};
+
+TEST(CliPorts, ListsInputsThenOutputsWithTheMapperLast) {
+  std::ostringstream out, err;
+  RecorderSystem sys;
+  cli::CliEnvironment env{out, err, [&](tz::Clock& c) { return sys.Make(c); }};
+  EXPECT_EQ(cli::RunCli({"--list-ports"}, env), 0) << err.str();
+  EXPECT_EQ(out.str(),
+            "in\t0\tRecorder: in 1\n"
+            "out\t0\tRecorder: out 1\nout\t1\tRecorder: out 2\nout\t2\tMIDI Mapper (Recorder)\n");
+}
+
+TEST(CliPorts, PortPartOfANameChoosesThatOutput) {
+  const std::string dir = clitest::TempDir();
+  const std::string song = dir + "/one.hds";
+  clitest::WriteFile(song, "PACE=100\r\n[NOTES]\r\n4C\r\n");
+  struct Case {
+    std::string port;
+    int output;  // recorder output that must get the song, -1: the command fails
+    int exit;
+  };
+  const Case cases[] = {{"out 2", 1, 0}, {"Recorder: out 1", 0, 0}, {"Mapper", 1, 0}, {"nowhere", -1, 2}};
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    RecorderSystem sys;
+    tz::VirtualClock clock;  // real-time play finishes at once on a virtual clock
+    cli::CliEnvironment env{out, err, [&](tz::Clock& k) { return sys.Make(k); }, nullptr, &clock};
+    EXPECT_EQ(cli::RunCli({song, "--port", c.port, "--settings", dir + "/none.ini"}, env), c.exit) << c.port << err.str();
+    if (c.output < 0) {
+      EXPECT_NE(err.str().find("no output port's name contains \"nowhere\""), std::string::npos) << err.str();
+      continue;
+    }
+    const auto sent = sys.recorder.Messages();
+    ASSERT_GT(sent.size(), 2u) << c.port;
+    for (const auto& m : sent) EXPECT_EQ(m.output, c.output) << c.port;
+    // Opened as the port selection does: the GM reset first, then the song.
+    EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+    EXPECT_EQ(sys.recorder.Volumes().size(), 1u);
+    EXPECT_EQ(out.str(), "0\tquarter\tC4-1\n") << "real-time play prints each line as it starts";
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
