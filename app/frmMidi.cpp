@@ -17,6 +17,13 @@
 #include "app/CreateFormCaption.h"
 #include "app/FileDialogs.h"
 #include "app/SongListModel.h"
+#include "app/ChannelPanel.h"
+#include "app/PerformanceSettings.h"
+#include "app/WindowPlayerView.h"
+#include "maps/KeyboardPlay.h"
+#include "midi/MidiBackend.h"
+#include "midi/SoundCommands.h"
+#include "player/Player.h"
 #include "common/ProgramPaths.h"
 #include "song/SongReader.h"
 
@@ -67,9 +74,12 @@ frmMidi::frmMidi(tz::Host* host, QWidget* parent)
   setWindowTitle("Tarrovane_Note Zodido");
   state_.Host = host_;
   state_.MusicFolder = tz::DataPath("Music");
+  state_.Clock = &clock_;
   CreateMenus();
   CreateControls();
   PlaceControls();
+  CreateParts();
+  ConnectCommands();
   CenterOnScreen();
 }
 
@@ -81,7 +91,12 @@ void frmMidi::CenterOnScreen() {
   }
 }
 
-frmMidi::~frmMidi() = default;
+frmMidi::~frmMidi() {
+  // The input thread must be gone before the window it reports to.
+  state_.MidiInDisplay = nullptr;
+  state_.MidiInHandle.reset();
+  state_.MidiOutHandle.reset();
+}
 
 const song::SongLines& frmMidi::SongLines() const { return List1Model->Lines(); }
 
@@ -294,6 +309,7 @@ bool frmMidi::LoadSong(const std::string& path) {
   SongHeader = std::move(result.Header);
   state_.ChannelCount = result.ChannelCount;
   List1Model->SetLines(std::move(result.Lines));
+  player_->SetSong(SongHeader, List1Model->Lines());
   host_->SetPointer(tz::Pointer::Default);
   return true;
 }

@@ -3,10 +3,15 @@
 // song and the shared MIDI state; the logic behind the commands lives in song/ and midi/.
 #include <QIcon>
 #include <QMainWindow>
+#include <QPoint>
 #include <array>
+#include <memory>
 #include <string>
 
+#include "app/Settings.h"
+#include "common/Clock.h"
 #include "common/QtHost.h"
+#include "maps/InstrumentDisplays.h"
 #include "midi/MidiState.h"
 #include "song/SongTypes.h"
 
@@ -21,7 +26,16 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 
-namespace app { class SongListModel; }
+namespace app {
+class SongListModel;
+class PerformanceSettings;
+class ChannelPanel;
+class WindowPlayerView;
+}  // namespace app
+namespace midi { class MidiSystem; class SoundCommands; }
+namespace maps { class PictureBoxView; class KeyboardPlay; }
+namespace player { class Player; }
+class frmDevCap;
 
 class frmMidi : public QMainWindow {
   Q_OBJECT
@@ -43,6 +57,23 @@ class frmMidi : public QMainWindow {
   bool LoadSong(const std::string& path);
   // Sets the main window's caption (SubForm false) or returns the editor's (SubForm true).
   QString CreateFormCaption(const std::string& NewCaption, bool SubForm);
+
+  // Start-up: reads and applies the settings of `settingsFile` and loads the maps they name;
+  // `system` gives the MIDI ports. Without it (tests) nothing is read or written and no port
+  // is opened. The first showing then offers the device dialog and opens the chosen ports.
+  void StartUp(const std::string& settingsFile, std::unique_ptr<midi::MidiSystem> system);
+
+  app::PerformanceSettings& Performance() { return *perf_; }
+  midi::SoundCommands& Sound() { return *sound_; }
+  player::Player& Player() { return *player_; }
+  maps::InstrumentDisplays& Displays() { return displays_; }
+  frmDevCap& DeviceDialog() { return *devCap_; }
+  // Enables or disables every control a playback locks: menus, the list, the speed list, the
+  // channel panel and the pictures; check boxes, buttons, labels, the volume bar and the
+  // keyboard stay as they are.
+  void FormEnableToggle(bool value);
+  // Shows the dulcimer (maximised) or the fretboard (restored) and moves what depends on it.
+  void LayoutForState();
 
   // Pixels for a distance in twips (1/1440 inch) on this window's screen.
   int TwipsToPixelsX(int twips) const;
@@ -116,14 +147,53 @@ class frmMidi : public QMainWindow {
   QFrame* PicHDMapHost = nullptr;  // dulcimer map (hidden while restored)
   QFrame* picKlavHost = nullptr;   // on-screen keyboard
 
+  // The widgets in those hosts.
+  app::ChannelPanel* Frame1 = nullptr;
+  maps::PictureBoxView* picKlav = nullptr;
+  maps::PictureBoxView* PicScale = nullptr;
+  maps::PictureBoxView* Picture1 = nullptr;
+  maps::PictureBoxView* PicHDMap = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void CreateMenus();
   void CreateControls();
   void PlaceControls();
+  void CreateParts();
+  void ConnectCommands();
+  void ConnectPerformanceMenus();
+  void ConnectMapsAndKeyboard();
+  void ShowPerformanceMenus();
+  void FirstLayout();
+  void SelectMidiPorts();
+  void CopyCoordinates(QPoint pixel);
+  void ShowInputMessage(int kind, const std::vector<uint8_t>& message);
+  std::string ChooseFile(const std::string& title, const std::string& filter, const std::string& ext,
+                         const std::string& initialFile);
   void CenterOnScreen();
 
   tz::QtHost qtHost_;
   tz::Host* host_;
   midi::State state_;
   bool songOpenedBefore_ = false;  // the first "Load song" starts in MusicFolder
+
+  tz::SteadyClock clock_;
+  std::string settingsFile_;  // "" until StartUp: nothing is read or written
+  std::unique_ptr<midi::MidiSystem> system_;
+  app::WindowSettings windowSettings_;
+  maps::InstrumentDisplays displays_;
+  std::unique_ptr<app::PerformanceSettings> perf_;
+  std::unique_ptr<midi::SoundCommands> sound_;
+  frmDevCap* devCap_ = nullptr;
+  std::unique_ptr<maps::KeyboardPlay> keyboard_;
+  std::unique_ptr<app::WindowPlayerView> playerView_;
+  std::unique_ptr<player::Player> player_;
+  bool firstLayoutDone_ = false;
+  bool closing_ = false;
+  QSize lastLayoutSize_;
+  QPoint fretClick_, hdClick_;  // the last right-click pixel on each instrument picture
 };
