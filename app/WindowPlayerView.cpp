@@ -16,7 +16,39 @@ WindowPlayerView::WindowPlayerView(WindowControls controls, maps::InstrumentDisp
                                    const PerformanceSettings& perf)
     : c_(std::move(controls)), d_(displays), perf_(perf) {}
 
+void WindowPlayerView::Schedule() {
+  if (scheduled_) return;
+  scheduled_ = true;
+  // The list is the context: when the window goes, a pending call goes with it.
+  QMetaObject::invokeMethod(c_.List1, [this] { Flush(); }, Qt::QueuedConnection);
+}
+
+void WindowPlayerView::Flush() const {
+  scheduled_ = false;
+  QAbstractItemModel* model = c_.List1->model();
+  QItemSelectionModel* selection = c_.List1->selectionModel();
+  if (pendingTop_) {
+    const QModelIndex item = model->index(*pendingTop_, 0);
+    if (item.isValid()) c_.List1->scrollTo(item, QAbstractItemView::PositionAtTop);
+  }
+  if (pendingCurrent_) {
+    const QModelIndex item = model->index(*pendingCurrent_, 0);
+    // The current item moves without touching the selection, which the playback sets itself.
+    if (item.isValid()) selection->setCurrentIndex(item, QItemSelectionModel::NoUpdate);
+  }
+  for (const auto& [row, on] : pendingSelection_) {
+    const QModelIndex item = model->index(row, 0);
+    if (item.isValid()) selection->select(item, on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+  }
+  if (pendingMseNote_) c_.lblMseNote->setText(QString::fromStdString(*pendingMseNote_));
+  pendingSelection_.clear();
+  pendingCurrent_.reset();
+  pendingTop_.reset();
+  pendingMseNote_.reset();
+}
+
 std::vector<int> WindowPlayerView::SelectedIndexes() const {
+  Flush();
   std::vector<int> rows;
   for (const QModelIndex& index : c_.List1->selectionModel()->selectedRows()) rows.push_back(index.row());
   std::sort(rows.begin(), rows.end());
@@ -24,30 +56,30 @@ std::vector<int> WindowPlayerView::SelectedIndexes() const {
 }
 
 void WindowPlayerView::SetSelected(int index, bool selected) {
-  const QModelIndex item = c_.List1->model()->index(index, 0);
-  if (!item.isValid()) return;
-  c_.List1->selectionModel()->select(item, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+  pendingSelection_[index] = selected;
+  Schedule();
 }
 
 int WindowPlayerView::CurrentIndex() const {
+  if (pendingCurrent_) return *pendingCurrent_;
   const QModelIndex current = c_.List1->currentIndex();
   return current.isValid() ? current.row() : -1;
 }
 
 void WindowPlayerView::SetCurrentIndex(int index) {
-  const QModelIndex item = c_.List1->model()->index(index, 0);
-  // The current item moves without touching the selection, which the playback sets itself.
-  if (item.isValid()) c_.List1->selectionModel()->setCurrentIndex(item, QItemSelectionModel::NoUpdate);
+  pendingCurrent_ = index;
+  Schedule();
 }
 
 int WindowPlayerView::TopIndex() const {
+  if (pendingTop_) return *pendingTop_;
   const QModelIndex top = c_.List1->indexAt(QPoint(1, 1));
   return top.isValid() ? top.row() : 0;
 }
 
 void WindowPlayerView::SetTopIndex(int index) {
-  const QModelIndex item = c_.List1->model()->index(index, 0);
-  if (item.isValid()) c_.List1->scrollTo(item, QAbstractItemView::PositionAtTop);
+  pendingTop_ = index;
+  Schedule();
 }
 
 bool WindowPlayerView::IsMaximized() const { return c_.window->isMaximized(); }
@@ -77,9 +109,13 @@ void WindowPlayerView::ClearNoteMarks() {
 
 void WindowPlayerView::RepaintFretMap() { d_.Fretboard.Picture1.Repaint(); }
 
-void WindowPlayerView::SetMseNote(const std::string& text) { c_.lblMseNote->setText(QString::fromStdString(text)); }
+void WindowPlayerView::SetMseNote(const std::string& text) {
+  pendingMseNote_ = text;
+  Schedule();
+}
 
 void WindowPlayerView::FormEnableToggle(bool value) {
+  Flush();
   if (c_.setEnabled) c_.setEnabled(value);
 }
 

@@ -2,6 +2,8 @@
 // The main window as the playback sees it: List1's selection, the two check boxes, the
 // instrument displays and the controls the playback enables and disables.
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "player/PlayerView.h"
 
@@ -27,6 +29,9 @@ struct WindowControls {
   std::function<void(bool playing)> showPlayPicture;
 };
 
+// List and label changes made while a song plays are collected and applied when the event loop
+// next runs (during the wait), so the work between two notes of one moment stays tiny; reads
+// apply what is pending first.
 class WindowPlayerView : public player::PlayerView {
  public:
   WindowPlayerView(WindowControls controls, maps::InstrumentDisplays& displays, const PerformanceSettings& perf);
@@ -52,7 +57,15 @@ class WindowPlayerView : public player::PlayerView {
   std::string ChannelPanelTag() const override;
 
  private:
+  void Schedule();
+  void Flush() const;
+
   WindowControls c_;
+  mutable std::map<int, bool> pendingSelection_;
+  mutable std::optional<int> pendingCurrent_;
+  mutable std::optional<int> pendingTop_;
+  mutable std::optional<std::string> pendingMseNote_;
+  mutable bool scheduled_ = false;
   maps::InstrumentDisplays& d_;
   const PerformanceSettings& perf_;
 };

@@ -34,7 +34,7 @@ class WindowPlayerView;
 }  // namespace app
 namespace midi { class MidiSystem; class SoundCommands; }
 namespace maps { class PictureBoxView; class KeyboardPlay; }
-namespace player { class Player; }
+namespace player { class Player; class PlayerView; }
 class frmDevCap;
 
 class frmMidi : public QMainWindow {
@@ -66,6 +66,7 @@ class frmMidi : public QMainWindow {
   app::PerformanceSettings& Performance() { return *perf_; }
   midi::SoundCommands& Sound() { return *sound_; }
   player::Player& Player() { return *player_; }
+  player::PlayerView& PlayerView();
   maps::InstrumentDisplays& Displays() { return displays_; }
   frmDevCap& DeviceDialog() { return *devCap_; }
   // Enables or disables every control a playback locks: menus, the list, the speed list, the

@@ -105,6 +105,8 @@ void frmMidi::CreateParts() {
   LayoutForState();
 }
 
+player::PlayerView& frmMidi::PlayerView() { return *playerView_; }
+
 void frmMidi::ConnectCommands() {
   connect(Command2, &QPushButton::clicked, this, [this] { player_->Command2_Click(); });
   connect(Command1, &QPushButton::clicked, this, [this] { player_->Command1_Click(); });

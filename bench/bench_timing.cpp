@@ -1,6 +1,6 @@
 // Timing of a real-time playback. A two-minute three-voice song plays to the recorder backend,
-// which stamps each message with the steady clock, while an offscreen window highlights each
-// line and marks each note. The due time of every message comes from the same song played on
+// which stamps each message with the steady clock, while the main window (offscreen) highlights
+// each line and marks each note on the keyboard, the staff and the fretboard. The due time of every message comes from the same song played on
 // the virtual clock. Then the same messages are played through a loop that waits the original
 // way (polling the millisecond clock, each wait measured from the end of the cycle's work).
 //
@@ -11,23 +11,22 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QLabel>
-#include <QListWidget>
-#include <QPainter>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QCheckBox>
 
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/SongListModel.h"
+#include "app/frmMidi.h"
 #include "cli/ConsoleHost.h"
+#include "midi/SoundCommands.h"
 #include "common/Clock.h"
 #include "common/QtHost.h"
 #include "common/ScriptedHost.h"
@@ -70,97 +69,20 @@ song::SongHeader MakeHeader() {
   return h;
 }
 
-// --- an offscreen window that shows what plays ----------------------------------------------
+// The main window shows what plays, offscreen: List1 highlighting, the keyboard, the staff
+// and the fretboard, as a user sees them.
 
-// A strip of 128 keys; sounding notes are filled. Painting happens when the event loop runs.
-class KeyStrip : public QWidget {
- public:
-  std::set<int> down;
-  KeyStrip() { setMinimumSize(640, 60); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const double w = width() / 128.0;
-    for (int n = 0; n < 128; ++n) {
-      const QRectF r(n * w, 0, w, height());
-      p.fillRect(r, down.count(n) ? Qt::red : ((n % 12 == 1 || n % 12 == 3 || n % 12 == 6 || n % 12 == 8 ||
-                                                n % 12 == 10) ? Qt::black : Qt::white));
-      p.drawRect(r);
-    }
+// The baseline's display work for one message, through the same window.
+void ShowMessage(player::PlayerView& view, const std::vector<uint8_t>& m, int line, int& shownLine) {
+  if (m.size() == 3 && (m[0] & 0xF0) == 0x90) view.ShowNote(m[1], 1);
+  if (m.size() == 3 && (m[0] & 0xF0) == 0x80) view.ShowNote(m[1], 0);
+  if (line != shownLine) {
+    if (shownLine >= 0) view.SetSelected(shownLine, false);
+    view.SetSelected(line, true);
+    view.SetTopIndex(std::max(0, line - 8));
+    shownLine = line;
   }
-};
-
-class BenchWindow : public QWidget, public player::PlayerView {
- public:
-  explicit BenchWindow(const song::SongLines& lines) {
-    auto* layout = new QVBoxLayout(this);
-    list_ = new QListWidget(this);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    for (const auto& l : lines) list_->addItem(QString::fromStdString(l.text));
-    keys_ = new KeyStrip;
-    label_ = new QLabel(this);
-    layout->addWidget(list_);
-    layout->addWidget(keys_);
-    layout->addWidget(label_);
-    resize(800, 600);
-  }
-
-  std::vector<int> SelectedIndexes() const override {
-    std::vector<int> out;
-    for (const auto& i : list_->selectionModel()->selectedRows()) out.push_back(i.row());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  void SetSelected(int index, bool selected) override {
-    if (auto* item = list_->item(index)) item->setSelected(selected);
-  }
-  int CurrentIndex() const override { return list_->currentRow(); }
-  void SetCurrentIndex(int index) override { list_->setCurrentRow(index, QItemSelectionModel::NoUpdate); }
-  int TopIndex() const override { return top_; }
-  void SetTopIndex(int index) override {
-    top_ = index;
-    if (auto* item = list_->item(index)) list_->scrollToItem(item, QAbstractItemView::PositionAtTop);
-  }
-  bool IsMaximized() const override { return false; }
-  bool Check1() const override { return true; }
-  bool Check2() const override { return true; }
-  void ShowNote(int32_t Nr, int32_t OnOff) override {
-    if (OnOff) keys_->down.insert(Nr);
-    else keys_->down.erase(Nr);
-    keys_->update();
-  }
-  void ShowHammer(int32_t, int32_t, int16_t) override {}
-  bool HDMapShown() const override { return false; }
-  bool FretMapShown() const override { return false; }
-  void ClearNoteMarks() override {
-    keys_->down.clear();
-    keys_->update();
-  }
-  void RepaintFretMap() override {}
-  void SetMseNote(const std::string& text) override { label_->setText(QString::fromStdString(text)); }
-  void FormEnableToggle(bool value) override { list_->setEnabled(value); }
-  void ShowPlayPicture(bool) override {}
-  std::string ChannelPanelTag() const override { return "0"; }
-
-  // The baseline's display work for one message.
-  void ShowMessage(const std::vector<uint8_t>& m, int line) {
-    if (m.size() == 3 && (m[0] & 0xF0) == 0x90) ShowNote(m[1], 1);
-    if (m.size() == 3 && (m[0] & 0xF0) == 0x80) ShowNote(m[1], 0);
-    if (line >= 0 && line < list_->count()) {
-      list_->clearSelection();
-      SetSelected(line, true);
-      SetTopIndex(std::max(0, line - 8));
-      SetMseNote(list_->item(line)->text().toStdString());
-    }
-  }
-
- private:
-  QListWidget* list_;
-  KeyStrip* keys_;
-  QLabel* label_;
-  int top_ = 0;
-};
+}
 
 // --- measuring -------------------------------------------------------------------------------
 
@@ -250,18 +172,19 @@ std::vector<midi::RecorderBackend::Sent> DueTimes(const song::SongHeader& h, con
   return s.recorder->Messages();
 }
 
-Figures PlayReal(const song::SongHeader& h, const song::SongLines& lines,
-                 const std::vector<midi::RecorderBackend::Sent>& due, BenchWindow& window) {
+// The song in the main window, played by its own player (its play button's click).
+Figures PlayReal(frmMidi& window, const std::vector<midi::RecorderBackend::Sent>& due) {
   tz::SteadyClock clock;
-  tz::QtHost host(&window);
-  Session s(clock, host);
-  player::Player p(s.state, host, clock, window, h, lines);
-  p.settings = Settings();
+  midi::RecorderBackend recorder(clock);
+  std::string error;
+  midi::State& state = window.State();
+  state.MidiOutHandle = recorder.OpenOutput(0, error);
   const double cpu0 = CpuSeconds();
   const int64_t t0 = clock.NowUs();
-  p.Command2_Click();
+  window.Player().Command2_Click();
   const double wall = (clock.NowUs() - t0) / 1e6;
-  return Compare(due, s.recorder->Messages(), CpuSeconds() - cpu0, wall);
+  state.MidiOutHandle.reset();
+  return Compare(due, recorder.Messages(), CpuSeconds() - cpu0, wall);
 }
 
 // The same without a window: the terminal player's host, which sleeps in poll(). Tells the
@@ -285,9 +208,11 @@ Figures PlayTerminal(const song::SongHeader& h, const song::SongLines& lines,
 
 // The original waits: after each moment's work, poll the millisecond clock while letting
 // events run until the wait has passed since the end of that work.
-Figures PlayBaseline(const std::vector<midi::RecorderBackend::Sent>& due, BenchWindow& window, int lines) {
+Figures PlayBaseline(const std::vector<midi::RecorderBackend::Sent>& due, frmMidi& window, int lines) {
   tz::SteadyClock clock;
-  tz::QtHost host(&window);
+  tz::Host& host = window.Host();
+  player::PlayerView& view = window.PlayerView();
+  int shownLine = -1;
   Session s(clock, host);
   const double cpu0 = CpuSeconds();
   const int64_t t0 = clock.NowUs();
@@ -306,7 +231,7 @@ Figures PlayBaseline(const std::vector<midi::RecorderBackend::Sent>& due, BenchW
         s.state.MidiOutHandle->SendLong(m);
       }
       // Two moments per line on average: highlight a line each time, as the player does.
-      window.ShowMessage(m, (moment / 2) % lines);
+      ShowMessage(view, m, (moment / 2) % lines, shownLine);
     }
     ++moment;
     if (i >= due.size()) break;
@@ -337,11 +262,22 @@ int main(int argc, char** argv) {
   std::printf("song: %zu lines, 3 voices, %.1f s written, %zu messages\n", lines.size(),
               (due.back().timeUs - due.front().timeUs) / 1e6, due.size());
 
-  BenchWindow window(lines);
+  frmMidi window;
+  // Default settings and maps (the fretboard shows fingers), no ports: the recorder is the output.
+  const std::string settings = (std::filesystem::temp_directory_path() / "tz_bench_timing.ini").string();
+  std::filesystem::remove(settings);
+  window.StartUp(settings, nullptr);
+  window.SongHeader = header;
+  window.List1Model->SetLines(lines);
+  window.Player().SetSong(window.SongHeader, window.SongLines());
+  window.State().ChannelCount = 3;
+  window.Check1->setChecked(true);
+  window.Check2->setChecked(true);
+  window.Sound().OutputReady = true;
   window.show();
   QApplication::processEvents();
 
-  Print("player (absolute schedule)", PlayReal(header, lines, due, window), due.size());
+  Print("player in the main window", PlayReal(window, due), due.size());
   Print("player, no window", PlayTerminal(header, lines, due), due.size());
   Print("baseline (polling, relative)", PlayBaseline(due, window, static_cast<int>(lines.size())), due.size());
   std::printf("targets: median <= 0.2 ms, p99 <= 1 ms, drift <= 2 ms, CPU <= 5 %%\n");

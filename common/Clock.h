@@ -22,12 +22,21 @@ class Clock {
 };
 
 // std::chrono::steady_clock. Sleeps in the event loop until shortly before the due time, then
-// sleeps the rest in short slices; it never spins through a wait.
+// sleeps the rest in short slices; it never spins through a wait. The event loop is left early
+// enough that the work it does (painting above all) cannot make the wait late: the margin
+// follows the longest overshoot of the event loop seen lately.
 class SteadyClock : public Clock {
  public:
   SteadyClock();
   int64_t NowUs() const override;
   void WaitUntilUs(int64_t dueUs, Host& host) override;
+  int64_t EventMarginUs() const { return marginUs_; }
+
+ private:
+  void RunEvents(int64_t untilUs, Host& host);
+
+  int64_t marginUs_ = 1500;
+  int64_t lastEventsUs_ = 0;
 };
 
 // A clock that only moves when told to or when waited on. Actions scheduled with At() run when

@@ -106,7 +106,8 @@ void Player::NoteOffStep(int p) {
     view_.ShowNote(S, 0);
     if (view_.HDMapShown()) view_.ShowHammer(0, 0, 0);
   }
-  host_.DoEvents();
+  // Let the window live; the clock leaves painting out while notes of this moment are still due.
+  WaitUntilScheduleUs(scheduleUs_);
 }
 
 void Player::ProblemMessage(int line, bool notEnoughEndings) {
