@@ -1,5 +1,11 @@
 #include "common/ScriptedHost.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
 namespace tz {
 
 Answer ScriptedHost::MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
@@ -30,9 +36,26 @@ std::optional<std::string> ScriptedHost::InputBox(const std::string& prompt, con
 void ScriptedHost::DoEvents() {
   ++eventCalls;
   if (onEvents) onEvents();
+  // With an application (widget tests), the window's own events run as in the program.
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-void ScriptedHost::WaitEvents(int) { DoEvents(); }
+void ScriptedHost::WaitEvents(int maxMs) {
+  ++eventCalls;
+  if (onEvents) onEvents();
+  if (maxMs <= 0) {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    return;
+  }
+  // Sleeps like the real host, so a steady clock waiting through it never spins.
+  if (QCoreApplication::instance()) {
+    QEventLoop loop;
+    QTimer::singleShot(maxMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(maxMs));
+  }
+}
 
 std::vector<std::string> ScriptedHost::MessageTexts() const {
   std::vector<std::string> out;

@@ -1,5 +1,6 @@
 #pragma once
-// A Host for tests: answers from a script and records every text it was shown.
+// A Host for tests: answers from a script and records every text it was shown. Events and waits
+// behave as in the program: Qt's events run when an application exists, and WaitEvents sleeps.
 #include <deque>
 #include <functional>
 #include <string>

@@ -12,4 +12,9 @@ jack_start
 export TZ_REQUIRE_JACK=1
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Tests on real JACK ports measure timing: they run one at a time after the rest, so a busy
+# machine does not disturb them. Both runs go to the end before the result is decided.
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E '^Jack' || status=$?
+ctest --test-dir "$build" --output-on-failure -R '^Jack' || status=$?
+exit "$status"

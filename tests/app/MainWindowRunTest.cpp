@@ -1,0 +1,217 @@
+// The main window as a whole: start-up from a settings file, the first showing with the device
+// dialog, playing through the play button, closing, layouts and the coordinate copy.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "app/ChannelPanel.h"
+#include "app/MainWindowTestSupport.h"
+#include "app/frmMidi.h"
+#include "common/IniFile.h"
+#include "common/ScriptedHost.h"
+#include "maps/PictureBoxView.h"
+#include "midi/MidiBackend.h"
+#include "midi/RecorderBackend.h"
+#include "midi/SoundCommands.h"
+#include "midi/frmDevCap.h"
+#include "player/Player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainWindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    folder_ = fs::temp_directory_path() / ("tz-main-run-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    settings_ = (folder_ / "Application.ini").string();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(folder_ / name, std::ios::binary) << text;
+  }
+
+  // A MIDI system whose only output is a recorder, standing where the built-in synth stands.
+  std::unique_ptr<midi::MidiSystem> RecorderSystem() {
+    auto backend = std::make_unique<midi::RecorderBackend>(clock_);
+    recorder_ = backend.get();
+    auto system = std::make_unique<midi::MidiSystem>();
+    system->AddBackend(std::move(backend));
+    system->SetDefaultOutput(recorder_, 0);
+    return system;
+  }
+
+  std::vector<std::vector<uint8_t>> Sent() const {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& m : recorder_->Messages()) out.push_back(m.bytes);
+    return out;
+  }
+
+  tz::SteadyClock clock_;
+  tz::ScriptedHost host_;
+  midi::RecorderBackend* recorder_ = nullptr;
+  fs::path folder_;
+  std::string settings_;
+};
+
+TEST_F(MainWindowRun, StartUpAppliesTheSettingsToMenusAndPanel) {
+  WriteFile("Application.ini",
+            "[Midi]\r\nSlurVelocityFactor=0.5\r\nVELOCITY=100\r\nINSTRUMENT=15\r\nDynFactorPP=0.6\r\nNoteOffDelay=3\r\n"
+            "[General]\r\nFRETMAP=" + (folder_ / "gone.frt").string() + "\r\n");
+  frmMidi w(&host_);
+  w.StartUp(settings_, nullptr);
+  EXPECT_EQ(w.mnuSlurFactor->text(), "&Slur velocity factor... = 0.5");
+  EXPECT_EQ(w.mnuDynamic->title(), "Default &dynamic =  p");  // DynFactorPP given, no DefaultDynamic
+  EXPECT_TRUE(w.mnuDyn[1]->isChecked());
+  EXPECT_EQ(w.mnuDyn[0]->text(), "Pianissimo (pp)\t0.6");
+  EXPECT_EQ(w.mnuNoteOFFDelay->text(), "Note OFF/ON delay = 3ms...");
+  EXPECT_EQ(w.Frame1->Text1[0]->text(), "16");
+  EXPECT_EQ(w.Frame1->Text1[1]->text(), "100");
+  EXPECT_EQ(w.State().ChannelInstrument[0][3], 50);  // 100 x 0.5
+  // A fretboard map that is gone leaves the prompt; the default dulcimer map loads.
+  EXPECT_FALSE(w.Displays().Fretboard.Picture1.HoldsPicture());
+  EXPECT_TRUE(w.Displays().Dulcimer.PicHDMap.HoldsPicture());
+  EXPECT_TRUE(host_.MessageTexts().empty());
+}
+
+TEST_F(MainWindowRun, FirstShowingOffersTheDeviceDialogThenSetsUpEveryChannel) {
+  frmMidi w(&host_);
+  w.StartUp(settings_, RecorderSystem());
+  bool dialogSeen = false;
+  std::function<void()> pressOk = [&] {
+    if (w.DeviceDialog().isVisible()) {
+      dialogSeen = true;
+      w.DeviceDialog().cmdOK->click();
+    } else {
+      QTimer::singleShot(20, pressOk);
+    }
+  };
+  QTimer::singleShot(20, pressOk);
+  w.show();
+  for (int i = 0; i < 200 && !(dialogSeen && recorder_->Messages().size() >= 65); ++i) host_.WaitEvents(10);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(dialogSeen);
+  EXPECT_TRUE(w.Sound().OutputReady);
+  EXPECT_EQ(w.lblMidiInfo->text(), "Mouse input/.HDS song play");
+  const auto sent = Sent();
+  ASSERT_GE(sent.size(), 65u);
+  EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));  // GM reset first
+  // Then program change and controller reset on all 16 channels.
+  size_t programs = 0, resets = 0;
+  for (const auto& m : sent) {
+    if ((m[0] & 0xF0) == 0xC0) ++programs;
+    if ((m[0] & 0xF0) == 0xB0 && m[1] == 121) ++resets;
+  }
+  EXPECT_EQ(programs, 16u);
+  EXPECT_EQ(resets, 16u);
+  w.close();
+}
+
+TEST_F(MainWindowRun, ThePlayButtonPlaysTheSongAndClosingWritesTheSettings) {
+  WriteFile("song.hds", "PACE=600\r\nPOLYDUR=TRUE\r\nPOLYPHONY=2\r\n[NOTES]\r\n4C/4E\r\n4D/x\r\n");
+  {
+    frmMidi w(&host_);
+    w.StartUp(settings_, RecorderSystem());
+    ASSERT_TRUE(w.LoadSong((folder_ / "song.hds").string()));
+    std::string error;
+    w.State().MidiOutHandle = recorder_->OpenOutput(0, error);
+    w.Sound().OutputReady = true;
+    w.Command2->click();  // returns when the song has ended
+    const auto sent = Sent();
+    auto has = [&](std::vector<uint8_t> m) { return std::find(sent.begin(), sent.end(), m) != sent.end(); };
+    EXPECT_TRUE(has({0x90, 60, 90}));
+    EXPECT_TRUE(has({0x91, 64, 90}));
+    EXPECT_TRUE(has({0x80, 60, 64}));
+    EXPECT_TRUE(has({0x90, 62, 90}));
+    EXPECT_TRUE(has({0xB0, 123, 0}));  // All Notes Off at the end
+    EXPECT_EQ(w.Player().PlayState(), player::kIdle);
+    EXPECT_TRUE(w.List1->isEnabled());
+    EXPECT_TRUE(w.mnuSongOpen->isEnabled());
+    w.Performance().Text[1] = "77";
+    w.Performance().EnterField(1);
+    w.close();
+  }
+  EXPECT_EQ(tz::ReadIniValue("Midi", "VELOCITY", "", settings_), "77");
+  EXPECT_EQ(tz::ReadIniValue("General", "ChannelClickIncrease", "", settings_), "Right");
+}
+
+TEST_F(MainWindowRun, ClosingWhilePlayingStopsTheSongFirst) {
+  std::string song = "PACE=120\r\nPOLYDUR=TRUE\r\nPOLYPHONY=1\r\n[NOTES]\r\n";
+  for (int i = 0; i < 40; ++i) song += "4C\r\n";  // 20 seconds
+  WriteFile("long.hds", song);
+  const auto system = RecorderSystem();  // kept out of the window: its first showing asks nothing
+  frmMidi w(&host_);
+  w.StartUp(settings_, nullptr);
+  ASSERT_TRUE(w.LoadSong((folder_ / "long.hds").string()));
+  std::string error;
+  w.State().MidiOutHandle = recorder_->OpenOutput(0, error);
+  w.Sound().OutputReady = true;
+  w.show();
+  QTimer::singleShot(700, &w, &QWidget::close);
+  const int64_t start = clock_.NowUs();
+  w.Command2->click();
+  EXPECT_LT(clock_.NowUs() - start, 3'000'000);  // stopped long before the song's end
+  for (int i = 0; i < 20 && w.isVisible(); ++i) host_.WaitEvents(10);
+  EXPECT_FALSE(w.isVisible());
+  const auto sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), (std::vector<uint8_t>{0xB0, 123, 0}));
+  EXPECT_FALSE(w.State().MidiOutHandle);  // the ports were closed after the song
+}
+
+TEST_F(MainWindowRun, MaximisingSwitchesFromTheFretboardToTheDulcimer) {
+  frmMidi w(&host_);
+  w.StartUp(settings_, nullptr);
+  w.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w.Picture1Host->isVisible());
+  EXPECT_FALSE(w.PicHDMapHost->isVisible());
+  EXPECT_TRUE(w.mnuFretBoardSelect->isEnabled());
+  EXPECT_FALSE(w.mnuHDSelect->isEnabled());
+  w.showMaximized();
+  for (int i = 0; i < 20 && !w.isMaximized(); ++i) host_.WaitEvents(10);
+  if (!w.isMaximized()) GTEST_SKIP() << "this platform does not maximise windows";
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w.Picture1Host->isVisible());
+  EXPECT_TRUE(w.PicHDMapHost->isVisible());
+  EXPECT_TRUE(w.mnuHDSelect->isEnabled());
+  EXPECT_FALSE(w.mnuFretBoardSelect->isEnabled());
+  EXPECT_TRUE(w.Displays().Dulcimer.PicHDMap.Visible());
+}
+
+TEST_F(MainWindowRun, RightClickCopiesThePixelAsMapLinesForEachPictureApart) {
+  frmMidi w(&host_);
+  w.StartUp(settings_, nullptr);
+  emit w.Picture1->mouseUp(Qt::RightButton, QPointF(120.7, 45.2));
+  emit w.PicHDMap->mouseUp(Qt::RightButton, QPointF(7, 9));
+  emit w.Picture1->mouseUp(Qt::LeftButton, QPointF(1, 1));  // other buttons do nothing
+  w.mnuRCPic->hide();
+  w.mnuRCHD->hide();
+  w.mnuRCGetCursor->trigger();
+  EXPECT_EQ(host_.clipboard, "Left=120\r\nTop=45");
+  w.mnuRCHDGetCursor->trigger();
+  EXPECT_EQ(host_.clipboard, "Left=7\r\nTop=9");
+}
+
+TEST_F(MainWindowRun, HelpAboutNamesTheVersion) {
+  frmMidi w(&host_);
+  w.mnuAbout->trigger();
+  ASSERT_EQ(host_.shown.size(), 1u);
+  EXPECT_EQ(host_.shown[0].text, "Tarrovane_Zudeva, version 6.38");
+  EXPECT_EQ(host_.shown[0].icon, tz::Icon::Information);
+}
+
+}  // namespace
