@@ -311,7 +311,8 @@ void frmMidi::LayoutForState() {
     lblMseNote->resize(TwipsToPixelsX(5000), lblMseNote->height());
     place(Check2, Label2->x(), Y(Label2->y()) + 500);
     const QSize picture = displays_.Dulcimer.PicHDMap.Size();
-    PicHDMapHost->setGeometry(TwipsToPixelsX(120), TwipsToPixelsY(600), picture.width(), picture.height());
+    // Below the channel panel, which a large picture would otherwise cover.
+    PicHDMapHost->setGeometry(TwipsToPixelsX(120), TwipsToPixelsY(930), picture.width(), picture.height());
     PicHDMapHost->show();
     MaximizeNote->hide();
     listWidth = 5700;

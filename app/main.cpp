@@ -4,10 +4,13 @@
 #include "common/ProgramPaths.h"
 #include "midi/DefaultMidiSystem.h"
 
+// tarrovane_zudeva [SONG.hds]: a song named on the command line (as a file manager's "Open
+// with" passes it) is loaded at once.
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   frmMidi window;
   window.StartUp(tz::SettingsFilePath(), midi::DefaultMidiSystem());
   window.show();
+  if (argc > 1) window.LoadSong(QString::fromLocal8Bit(argv[1]).toStdString());
   return app.exec();
 }
