@@ -87,19 +87,8 @@ class HDMapReader {
 }  // namespace
 
 void LoadHDMap(DulcimerMap& map, tz::Host& host) {
-  BusyPointer busy(host);
-  const auto lines = ReadMapLines(map.HDMapPath);
-  if (!lines) return ReportUnreadableMap(host, map.HDMapPath);
   HDMapReader reader(map);
-  for (size_t i = 0; i < lines->size(); ++i) {
-    const std::string& line = (*lines)[i];
-    if (IsSkippedMapLine(line)) continue;
-    try {
-      reader.HandleLine(line);
-    } catch (const std::exception&) {
-      if (!AskContinueLoading(host, i + 1, map.HDMapPath)) return;
-    }
-  }
+  ReadMapFile(map.HDMapPath, host, [&](const std::string& line) { reader.HandleLine(line); });
 }
 
 }  // namespace maps

@@ -55,19 +55,8 @@ class FretMapReader {
 }  // namespace
 
 void LoadFretMap(FretboardMap& map, tz::Host& host) {
-  BusyPointer busy(host);
-  const auto lines = ReadMapLines(map.FretMapPath);
-  if (!lines) return ReportUnreadableMap(host, map.FretMapPath);
   FretMapReader reader(map);
-  for (size_t i = 0; i < lines->size(); ++i) {
-    const std::string& line = (*lines)[i];
-    if (IsSkippedMapLine(line)) continue;
-    try {
-      reader.HandleLine(line);
-    } catch (const std::exception&) {
-      if (!AskContinueLoading(host, i + 1, map.FretMapPath)) return;
-    }
-  }
+  ReadMapFile(map.FretMapPath, host, [&](const std::string& line) { reader.HandleLine(line); });
 }
 
 }  // namespace maps

@@ -89,4 +89,19 @@ void ReportUnreadableMap(tz::Host& host, const std::string& mapPath) {
 BusyPointer::BusyPointer(tz::Host& host) : host_(host) { host_.SetPointer(tz::Pointer::Hourglass); }
 BusyPointer::~BusyPointer() { host_.SetPointer(tz::Pointer::Default); }
 
+void ReadMapFile(const std::string& path, tz::Host& host, const std::function<void(const std::string&)>& handleLine) {
+  BusyPointer busy(host);
+  const auto lines = ReadMapLines(path);
+  if (!lines) return ReportUnreadableMap(host, path);
+  for (size_t i = 0; i < lines->size(); ++i) {
+    const std::string& line = (*lines)[i];
+    if (IsSkippedMapLine(line)) continue;
+    try {
+      handleLine(line);
+    } catch (const std::exception&) {
+      if (!AskContinueLoading(host, i + 1, path)) return;
+    }
+  }
+}
+
 }  // namespace maps

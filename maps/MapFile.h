@@ -2,6 +2,7 @@
 // What the two map readers share: reading the file as trimmed CR LF lines, the values of
 // position lines, picture files and the question asked when a line fails.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,10 @@ QImage LoadMapPicture(const std::string& name, const std::string& mapPath);
 // "Error on line N of PATH ... Do you want to continue loading the map?"; true for Yes.
 bool AskContinueLoading(tz::Host& host, size_t lineNumber, const std::string& mapPath);
 void ReportUnreadableMap(tz::Host& host, const std::string& mapPath);
+
+// Reads a map file line by line through `handleLine` under the hourglass; a line whose handling
+// throws asks whether to go on (No stops at once). An unreadable file is reported.
+void ReadMapFile(const std::string& path, tz::Host& host, const std::function<void(const std::string&)>& handleLine);
 
 // Shows the hourglass while it lives and the default pointer after, however the load ends.
 class BusyPointer {
