@@ -19,6 +19,7 @@
 #include "app/SongListModel.h"
 #include "app/ChannelPanel.h"
 #include "app/PerformanceSettings.h"
+#include "app/RecordCommand.h"
 #include "app/WindowPlayerView.h"
 #include "maps/KeyboardPlay.h"
 #include "midi/MidiBackend.h"

@@ -36,6 +36,8 @@ namespace midi { class MidiSystem; class SoundCommands; }
 namespace maps { class PictureBoxView; class KeyboardPlay; }
 namespace player { class Player; class PlayerView; }
 class frmDevCap;
+class Form3;
+namespace app { class RecordCommand; }
 
 class frmMidi : public QMainWindow {
   Q_OBJECT
@@ -69,6 +71,9 @@ class frmMidi : public QMainWindow {
   player::PlayerView& PlayerView();
   maps::InstrumentDisplays& Displays() { return displays_; }
   frmDevCap& DeviceDialog() { return *devCap_; }
+  app::RecordCommand& Recording() { return *record_; }
+  // "&Save as .mid file...": the save dialog, the options, then the song plays into the file.
+  void mnuFileSaveMid_Click();
   // Enables or disables every control a playback locks: menus, the list, the speed list, the
   // channel panel and the pictures; check boxes, buttons, labels, the volume bar and the
   // keyboard stay as they are.
@@ -190,6 +195,8 @@ class frmMidi : public QMainWindow {
   std::unique_ptr<app::PerformanceSettings> perf_;
   std::unique_ptr<midi::SoundCommands> sound_;
   frmDevCap* devCap_ = nullptr;
+  Form3* form3_ = nullptr;
+  std::unique_ptr<app::RecordCommand> record_;
   std::unique_ptr<maps::KeyboardPlay> keyboard_;
   std::unique_ptr<app::WindowPlayerView> playerView_;
   std::unique_ptr<player::Player> player_;

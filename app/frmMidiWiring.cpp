@@ -18,6 +18,8 @@
 
 #include "app/ChannelPanel.h"
 #include "app/FileDialogs.h"
+#include "app/Form3.h"
+#include "app/RecordCommand.h"
 #include "app/PerformanceSettings.h"
 #include "app/SongCommands.h"
 #include "app/SongListModel.h"
@@ -63,6 +65,8 @@ void frmMidi::CreateParts() {
   Frame1 = new app::ChannelPanel(*perf_);
   AddToHost(Frame1Host, Frame1);
   devCap_ = new frmDevCap(state_, *host_, this);
+  form3_ = new Form3(this);
+  record_ = std::make_unique<app::RecordCommand>(state_.MusicFolder);
   state_.ShowDeviceDialog = [this] { devCap_->ShowModal(); };
 
   picKlav = new maps::PictureBoxView(displays_.picKlav, true);
@@ -126,9 +130,9 @@ void frmMidi::ConnectCommands() {
   connect(mnuAbout, &QAction::triggered, this, [this] {
     host_->MsgBox(std::string(tz::kAppTitle) + ", version 6.38", tz::Buttons::OK, tz::Icon::Information, "");
   });
-  // Not built yet: the multi-voice editor and the recording command stay unavailable.
+  connect(mnuFileSaveMid, &QAction::triggered, this, &frmMidi::mnuFileSaveMid_Click);
+  // Not built yet: the multi-voice editor stays unavailable.
   mnuEditPolydur->setEnabled(false);
-  mnuFileSaveMid->setEnabled(false);
 
   connect(mnuSelectPorts, &QAction::triggered, this, &frmMidi::SelectMidiPorts);
   connect(mnuSoundSend, &QAction::triggered, this, [this] { sound_->SendImmediateCommand(); });
@@ -217,6 +221,19 @@ void frmMidi::ConnectMapsAndKeyboard() {
   connect(mnuRCHDGetCursor, &QAction::triggered, this, [this] { CopyCoordinates(hdClick_); });
 }
 
+void frmMidi::mnuFileSaveMid_Click() {
+  app::RecordHooks hooks;
+  hooks.outputReady = sound_->OutputReady;
+  hooks.chooseFile = [this](const std::string& initialFile, const std::string& folder) {
+    return app::SaveFileDialog(this, "mid", ".mid files|*.mid|All Files|*.*",
+                               app::OFN_OVERWRITEPROMPT | app::OFN_HIDEREADONLY, initialFile, folder, "", 0);
+  };
+  hooks.showOptions = [this](app::RecordForm& form) { form3_->ShowModal(form); };
+  hooks.showRecordingLabel = [this](bool on) { Label9->setVisible(on); };
+  hooks.play = [this] { player_->Command2_Click(); };
+  record_->Run(state_, *player_, *host_, SongHeader, List1Model->Lines().size(), hooks);
+}
+
 void frmMidi::CopyCoordinates(QPoint pixel) {
   host_->SetClipboardText("Left=" + std::to_string(pixel.x()) + "\r\nTop=" + std::to_string(pixel.y()));
 }
@@ -282,7 +299,6 @@ void frmMidi::FormEnableToggle(bool value) {
     w->setEnabled(value);
   // Commands that are not built stay unavailable.
   mnuEditPolydur->setEnabled(false);
-  mnuFileSaveMid->setEnabled(false);
 }
 
 // Moves the controls that follow the window's bottom edge and switches between the fretboard

@@ -7,7 +7,7 @@
 #include "cli/CliView.h"
 #include "cli/ConsoleHost.h"
 #include "cli/EventPrinter.h"
-#include "cli/MidRecording.h"
+#include "app/MidRecording.h"
 #include "cli/PortList.h"
 #include "common/Clock.h"
 #include "common/ProgramPaths.h"
@@ -49,13 +49,13 @@ class Run {
     player.settings = {window_.ResetAllControllers, window_.IgnoreNestErrors, false, o_.SpeedIndex(), true};
 
     EventPrinter* printer = nullptr;
-    MidRecording recording(state_, player);
+    app::MidRecording recording(state_, player);
     if (o_.mode == OutputMode::Events) {
       auto out = std::make_unique<EventPrinter>(env_.out, clock);
       printer = out.get();
       state_.MidiOutHandle = std::move(out);
     } else if (o_.mode == OutputMode::Mid) {
-      if (!recording.Start(o_.midPath, song_.Header, host_)) return kExitStopped;
+      if (!recording.Start(o_.midPath, song_.Header.SongName, MidOptions(song_.Header), host_)) return kExitStopped;
     } else if (int rc = OpenPort(clock); rc != kExitOk) {
       return rc;
     }
@@ -64,6 +64,16 @@ class Run {
   }
 
  private:
+  // What a terminal cannot ask for is fixed: 120 ticks per quarter, tempo changes as markers,
+  // the song's header values for the beginning tempo and time signature, no extra texts.
+  static app::RecordOptions MidOptions(const song::SongHeader& h) {
+    app::RecordOptions options;
+    options.beginningTempo = h.Pace;
+    options.numerator = h.BeatsPerMeasure;
+    options.denominator = h.SingleBeatNote;
+    return options;
+  }
+
   bool ReadSong() {
     auto song = song::ReadSongFile(o_.songPath, song::SongHeader{}, host_);
     if (!song || song->Stopped) return false;  // the box said why

@@ -1,4 +1,4 @@
-#include "cli/MidRecording.h"
+#include "app/MidRecording.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -9,7 +9,7 @@
 #include "midi/MidiState.h"
 #include "player/Player.h"
 
-namespace cli {
+namespace app {
 
 namespace {
 
@@ -23,29 +23,30 @@ MidRecording::~MidRecording() {
   if (state_.Recording && writer_) state_.Recording = false;
 }
 
-bool MidRecording::Start(const std::string& path, const song::SongHeader& header, tz::Host& host) {
+bool MidRecording::Start(const std::string& path, const std::string& songName, const RecordOptions& options,
+                         tz::Host& host) {
   int32_t microsPerQuarter = 0;
   int16_t numerator = 0;
   int16_t power = 0;
   try {
-    if (header.Pace == 0) throw std::domain_error("Division by zero");
-    if (header.SingleBeatNote <= 0) throw std::domain_error("Invalid procedure call or argument");
-    microsPerQuarter = tz::ToInt32(tz::RoundHalfEven(60000000.0 / header.Pace));
-    numerator = tz::ToInt16(header.BeatsPerMeasure);
-    power = tz::ToInt16(tz::RoundHalfEven(std::log2(static_cast<double>(header.SingleBeatNote))));
+    if (options.beginningTempo == 0) throw std::domain_error("Division by zero");
+    if (options.denominator <= 0) throw std::domain_error("Invalid procedure call or argument");
+    microsPerQuarter = tz::ToInt32(tz::RoundHalfEven(60000000.0 / options.beginningTempo));
+    numerator = options.numerator;
+    power = tz::ToInt16(tz::RoundHalfEven(std::log2(static_cast<double>(options.denominator))));
   } catch (const std::exception& e) {
     host.MsgBox(std::string("Error: ") + e.what(), tz::Buttons::OK, tz::Icon::Exclamation);
     return false;
   }
 
-  state_.RecordTicksPerMs =
-      static_cast<float>(static_cast<float>(kMidTicksPerQuarter) / static_cast<float>(microsPerQuarter) * 1000.0f);
-  state_.RecordSilent = true;
-  player_.TempoAsMeta = false;
+  state_.RecordTicksPerMs = static_cast<float>(static_cast<float>(options.ticksPerQuarter) /
+                                               static_cast<float>(microsPerQuarter) * 1000.0f);
+  state_.RecordSilent = options.silent;
+  player_.TempoAsMeta = !options.tempoAsMarkers;
   state_.Recording = true;
 
   writer_ = std::make_unique<record::MidiFileWriter>(path);
-  WriteControlTrack(microsPerQuarter, numerator, power, header.SongName);
+  WriteControlTrack(microsPerQuarter, numerator, power, songName, options);
   state_.Midifile1 = writer_.get();
 
   // The performance track starts 200 ms after this moment, as in the recording command.
@@ -56,18 +57,20 @@ bool MidRecording::Start(const std::string& path, const song::SongHeader& header
   clock.WaitUntilUs(clock.NowUs() + 200'000, host);
 
   writer_->SelectTrack(2);
+  if (!options.trackTitle.empty()) writer_->AddText(0, 3, options.trackTitle);
   return true;
 }
 
 void MidRecording::WriteControlTrack(int32_t microsPerQuarter, int16_t numerator, int16_t power,
-                                     const std::string& songName) {
-  writer_->SetDivision(kMidTicksPerQuarter);
+                                     const std::string& songName, const RecordOptions& options) {
+  writer_->SetDivision(options.ticksPerQuarter);
   writer_->SelectTrack(1);
   writer_->AddTempo(0, static_cast<uint32_t>(microsPerQuarter));
   writer_->AddTimeSignature(0, numerator, power);
   writer_->AddText(0, 1, songName);
   writer_->AddText(0, 1, std::string("Made by Quillbeat: ") + kWebAddress);
+  if (!options.controlText.empty()) writer_->AddText(0, 1, options.controlText);
   writer_->AddSysEx(0, kGMResetData);
 }
 
-}  // namespace cli
+}  // namespace app

@@ -1,0 +1,131 @@
+#include "app/Form3.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Digits only, at most `digits` of them; entering the box selects its text.
+QLineEdit* DigitBox(QWidget* parent, int digits) {
+  auto* box = new QLineEdit(parent);
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QString("[0-9]{0,%1}").arg(digits)), box));
+  box->setMaxLength(digits);
+  box->setAlignment(Qt::AlignRight);
+  box->setMaximumWidth(60);
+  return box;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+Form3::Form3(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+  setWindowTitle("Record to .mid file");
+  auto* grid = new QGridLayout(this);
+  int row = 0;
+  Text1[2] = DigitBox(this, 3);
+  Text1[2]->setToolTip("You'll usually want to express this in quarter notes per minute, but it's not mandatory.");
+  grid->addWidget(new QLabel("Beginning tempo:", this), row, 0);
+  grid->addWidget(Text1[2], row++, 1);
+
+  Text1[0] = DigitBox(this, 2);
+  Text1[1] = DigitBox(this, 2);
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::HLine);
+  auto* signature = new QVBoxLayout;
+  signature->addWidget(Text1[0]);
+  signature->addWidget(line);
+  signature->addWidget(Text1[1]);
+  grid->addWidget(new QLabel("Beginning time signature:", this), row, 0);
+  grid->addLayout(signature, row++, 1);
+
+  Text1[3] = DigitBox(this, 3);
+  Text1[3]->setToolTip("Range 120-480.  Best to use multiples of 3, 4, 8, and 24");
+  grid->addWidget(new QLabel("Ticks per quarter note:", this), row, 0);
+  grid->addWidget(Text1[3], row++, 1);
+
+  Text2[0] = new QLineEdit(this);
+  Text2[0]->setToolTip(
+      "The song title, tempo, and time sig will be written to the file.  You can enter here additional text info, for "
+      "instance the song's key signature, that you want to also add to the file.");
+  grid->addWidget(new QLabel("Text to add to control track (optional):", this), row++, 0, 1, 2);
+  grid->addWidget(Text2[0], row++, 0, 1, 2);
+  Text2[1] = new QLineEdit(this);
+  grid->addWidget(new QLabel("Instrument track title (eg. Piano, flute) (optional):", this), row++, 0, 1, 2);
+  grid->addWidget(Text2[1], row++, 0, 1, 2);
+
+  auto* frame = new QGroupBox("Tempo changes", this);
+  frame->setToolTip("These apply to tempo changes that occur after the beginning tempo");
+  auto* options = new QVBoxLayout(frame);
+  Option1[0] = new QRadioButton("Add to file as Markers (recommended)", frame);
+  Option1[0]->setToolTip("Markers let you find and insert tempo changes post-recording (better)");
+  Option1[1] = new QRadioButton("Add as Tempo Meta events (see tooltip)", frame);
+  Option1[1]->setToolTip("This is a beta function, for advanced users.  May require post-recording adjustments.");
+  options->addWidget(Option1[0]);
+  options->addWidget(Option1[1]);
+  grid->addWidget(frame, row++, 0, 1, 2);
+
+  Check2 = new QCheckBox("Record in silent mode", this);
+  Check2->setToolTip(
+      "If checked, the output will go to only the .mid file, rather than to also play to the soundcard or other output "
+      "device.  On older computers, this might prevent some lag");
+  grid->addWidget(Check2, row++, 0, 1, 2);
+
+  Command3[0] = new QPushButton("&Record", this);
+  Command3[1] = new QPushButton("&Cancel", this);
+  Command3[0]->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(Command3[0]);
+  buttons->addWidget(Command3[1]);
+  grid->addLayout(buttons, row++, 0, 1, 2);
+  connect(Command3[0], &QPushButton::clicked, this, [this] {
+    tag_ = "0";
+    hide();
+    done(Accepted);
+  });
+  connect(Command3[1], &QPushButton::clicked, this, &Form3::reject);
+  for (QLineEdit* box : Text1) box->installEventFilter(this);
+}
+
+bool Form3::eventFilter(QObject* watched, QEvent* event) {
+  // Entering a number box selects its whole text, so typing replaces it.
+  if (event->type() == QEvent::FocusIn)
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+  return QDialog::eventFilter(watched, event);
+}
+
+void Form3::ShowModal(app::RecordForm& form) {
+  for (size_t i = 0; i < Text1.size(); ++i) Text1[i]->setText(Q(form.Text1[i]));
+  for (size_t i = 0; i < Text2.size(); ++i) Text2[i]->setText(Q(form.Text2[i]));
+  Option1[form.markers ? 0 : 1]->setChecked(true);
+  Check2->setChecked(form.silent);
+  tag_ = form.Tag;
+  QLineEdit* first = form.Tag == "2" ? Text1[3] : Text1[2];
+  QTimer::singleShot(0, first, [first] { first->setFocus(); });
+  exec();
+  for (size_t i = 0; i < Text1.size(); ++i) form.Text1[i] = Text1[i]->text().toStdString();
+  for (size_t i = 0; i < Text2.size(); ++i) form.Text2[i] = Text2[i]->text().toStdString();
+  form.markers = Option1[0]->isChecked();
+  form.silent = Check2->isChecked();
+  form.Tag = tag_;
+}
+
+void Form3::reject() {
+  tag_ = "1";
+  QDialog::reject();
+}
+
+void Form3::closeEvent(QCloseEvent* event) {
+  tag_ = "1";
+  QDialog::closeEvent(event);
+}
