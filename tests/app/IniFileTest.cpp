@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/IniFileFixture.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,23 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class IniFileTest : public ::testing::Test {
+class IniFileTest : public IniFileFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tz_ini_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = (dir_ / "Application.ini").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  void Put(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
-  std::string Bytes() {
-    std::ifstream in(file_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  fs::path dir_;
-  std::string file_;
 };
 
 TEST_F(IniFileTest, MissingFileOrKeyReadsTheDefault) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/IniFileFixture.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,22 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public IniFileFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tz_settings_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = (dir_ / "Application.ini").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  void Put(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
   void Read() { app::ReadStartupSettings(s_, w_, file_, &host_); }
-  std::string Bytes() {
-    std::ifstream in(file_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   void ExpectDefaults() {
     EXPECT_FLOAT_EQ(s_.SlurVelocityFactor, 0.75f);
     for (int n = 0; n < 16; ++n) {
@@ -61,8 +50,6 @@ class SettingsTest : public ::testing::Test {
     w_.ResetAllControllers = false;
     w_.IgnoreNestErrors = true;
   }
-  fs::path dir_;
-  std::string file_;
   midi::State s_;
   app::WindowSettings w_;
   tz::ScriptedHost host_;
