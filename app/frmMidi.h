@@ -37,6 +37,7 @@ namespace maps { class PictureBoxView; class KeyboardPlay; }
 namespace player { class Player; class PlayerView; }
 class frmDevCap;
 class Form3;
+class Form2;
 namespace app { class RecordCommand; }
 
 class frmMidi : public QMainWindow {
@@ -74,6 +75,8 @@ class frmMidi : public QMainWindow {
   app::RecordCommand& Recording() { return *record_; }
   // "&Save as .mid file...": the save dialog, the options, then the song plays into the file.
   void mnuFileSaveMid_Click();
+  // "Edit &Polydur song": shows the PolyDur editor (made on first use, kept until the end).
+  void mnuEditPolydur_Click();
   // Enables or disables every control a playback locks: menus, the list, the speed list, the
   // channel panel and the pictures; check boxes, buttons, labels, the volume bar and the
   // keyboard stay as they are.
@@ -196,6 +199,7 @@ class frmMidi : public QMainWindow {
   std::unique_ptr<midi::SoundCommands> sound_;
   frmDevCap* devCap_ = nullptr;
   Form3* form3_ = nullptr;
+  Form2* form2_ = nullptr;  // the PolyDur editor, made at its first use
   std::unique_ptr<app::RecordCommand> record_;
   std::unique_ptr<maps::KeyboardPlay> keyboard_;
   std::unique_ptr<app::WindowPlayerView> playerView_;

@@ -19,6 +19,7 @@
 #include "app/ChannelPanel.h"
 #include "app/FileDialogs.h"
 #include "app/Form3.h"
+#include "editor/Form2.h"
 #include "app/RecordCommand.h"
 #include "app/PerformanceSettings.h"
 #include "app/SongCommands.h"
@@ -131,8 +132,7 @@ void frmMidi::ConnectCommands() {
     host_->MsgBox(std::string(tz::kAppTitle) + ", version 6.38", tz::Buttons::OK, tz::Icon::Information, "");
   });
   connect(mnuFileSaveMid, &QAction::triggered, this, &frmMidi::mnuFileSaveMid_Click);
-  // Not built yet: the multi-voice editor stays unavailable.
-  mnuEditPolydur->setEnabled(false);
+  connect(mnuEditPolydur, &QAction::triggered, this, &frmMidi::mnuEditPolydur_Click);
 
   connect(mnuSelectPorts, &QAction::triggered, this, &frmMidi::SelectMidiPorts);
   connect(mnuSoundSend, &QAction::triggered, this, [this] { sound_->SendImmediateCommand(); });
@@ -234,6 +234,14 @@ void frmMidi::mnuFileSaveMid_Click() {
   record_->Run(state_, *player_, *host_, SongHeader, List1Model->Lines().size(), hooks);
 }
 
+void frmMidi::mnuEditPolydur_Click() {
+  if (!form2_) {
+    form2_ = new Form2(*host_, state_.MusicFolder, &app::OpenFileDialog, &app::SaveFileDialog,
+                       [this](const std::string& path) { return CreateFormCaption(path, true); }, this);
+  }
+  form2_->ShowEditor();
+}
+
 void frmMidi::CopyCoordinates(QPoint pixel) {
   host_->SetClipboardText("Left=" + std::to_string(pixel.x()) + "\r\nTop=" + std::to_string(pixel.y()));
 }
@@ -297,8 +305,6 @@ void frmMidi::FormEnableToggle(bool value) {
   for (QAction* item : mnuDynamic->actions()) item->setEnabled(value);
   for (QWidget* w : std::initializer_list<QWidget*>{List1, Combo1, Frame1, PicScale, Picture1, PicHDMap})
     w->setEnabled(value);
-  // Commands that are not built stay unavailable.
-  mnuEditPolydur->setEnabled(false);
 }
 
 // Moves the controls that follow the window's bottom edge and switches between the fretboard
@@ -373,8 +379,11 @@ void frmMidi::closeEvent(QCloseEvent* event) {
     midi::MidiInPort(state_, "close");
     midi::MidiOutPort(state_, "close");
   }
-  // The device dialog writes the settings when it goes; while it is shown it only hides.
-  if (!settingsFile_.empty() && !devCap_->Unload()) {
+  // The other windows go first, asked again on every pass until each agrees: the editor with
+  // unsaved text asks each time; the device dialog writes the settings when it goes.
+  const bool editorGone = !form2_ || form2_->Unload();
+  const bool devicesGone = editorGone && (settingsFile_.empty() || devCap_->Unload());
+  if (!devicesGone) {
     event->ignore();
     QTimer::singleShot(0, this, &QWidget::close);
     return;

@@ -16,6 +16,7 @@
 #include "app/ChannelPanel.h"
 #include "app/MainWindowTestSupport.h"
 #include "app/frmMidi.h"
+#include "editor/Form2.h"
 #include "common/IniFile.h"
 #include "common/ScriptedHost.h"
 #include "maps/PictureBoxView.h"
@@ -212,6 +213,29 @@ TEST_F(MainWindowRun, HelpAboutNamesTheVersion) {
   ASSERT_EQ(host_.shown.size(), 1u);
   EXPECT_EQ(host_.shown[0].text, "Tarrovane_Zudeva, version 6.38");
   EXPECT_EQ(host_.shown[0].icon, tz::Icon::Information);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowRun, ClosingAsksAboutTheEditorsUnsavedTextAgainAfterEachNo) {
+  frmMidi w(&host_);
+  w.StartUp(settings_, nullptr);
+  w.show();
+  w.mnuEditPolydur->trigger();
+  auto* editor = w.findChild<Form2*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  editor->Model().EditorDirty = true;
+  host_.answers = {tz::Answer::No, tz::Answer::No, tz::Answer::Yes};
+  w.close();
+  for (int i = 0; i < 100 && w.isVisible(); ++i) host_.WaitEvents(10);
+  EXPECT_FALSE(w.isVisible());
+  const std::string question =
+      "The current file in the Polydur edit window has not yet been saved.  Should I exit anyway?";
+  EXPECT_EQ(host_.MessageTexts(), (std::vector<std::string>{question, question, question}));
+  EXPECT_FALSE(tz::ReadIniValue("Midi", "VELOCITY", "", settings_).empty());  // settings written at the end
 }
 
 }  // namespace
