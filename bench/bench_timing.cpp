@@ -232,6 +232,9 @@ Figures PlayBaseline(const std::vector<midi::RecorderBackend::Sent>& due, frmMid
       }
       // Two moments per line on average: highlight a line each time, as the player does.
       ShowMessage(view, m, (moment / 2) % lines, shownLine);
+      // Each cycle of the original loop ends by letting pending events run: the window paints
+      // inside the cycle's work, before its wait is measured.
+      host.DoEvents();
     }
     ++moment;
     if (i >= due.size()) break;
