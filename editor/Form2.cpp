@@ -78,6 +78,12 @@ QLabel* Form2::NewLabel(QWidget* client, const QString& text, int left, int top,
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Place(label, left, top, width, height);
+  // The designed boxes suit a small font: shrink the text until all of it fits.
+  QFont font = label->font();
+  while (label->heightForWidth(label->width()) > label->height() && font.pointSizeF() > 6.0) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+  }
   return label;
 }
 
