@@ -1,6 +1,5 @@
 #include "midi/DeviceDialog.h"
 
-#include <cctype>
 #include <optional>
 
 #include "common/Host.h"
@@ -18,25 +17,10 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-// True when the text starts (after blanks) with something the leading-number reader reads.
-bool StartsWithNumber(const std::string& t) {
-  size_t i = t.find_first_not_of(' ');
-  if (i == std::string::npos) return false;
-  const auto digit = [&](size_t k) { return k < t.size() && std::isdigit(static_cast<unsigned char>(t[k])); };
-  if (t[i] == '&' && i + 2 < t.size()) {
-    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i + 1])));
-    const char c = t[i + 2];
-    if (kind == 'H') return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-    if (kind == 'O') return c >= '0' && c <= '7';
-    return false;
-  }
-  if (t[i] == '+' || t[i] == '-') ++i;
-  return digit(i) || (i < t.size() && t[i] == '.' && digit(i + 1));
-}
-
-// A stored list index; nullopt when the text holds none that fits.
+// A stored list index read by the leading-number reader (text without a number reads 0);
+// nullopt for an empty value and for a number that does not fit 16 bits.
 std::optional<int> StoredIndex(const std::string& text) {
-  if (!StartsWithNumber(text)) return std::nullopt;
+  if (text.empty()) return std::nullopt;
   try {
     return tz::ToInt16(tz::LeadingNumber(text));
   } catch (const tz::OverflowError&) {
@@ -48,8 +32,8 @@ bool Preferred(const std::string& name, const std::string& preferred) {
   return name.find("MPU-401") != std::string::npos || (!preferred.empty() && name == preferred);
 }
 
-// A stored index selects its entry; an empty, unreadable or stale one selects the first entry
-// when nothing is selected yet.
+// A stored index selects its entry; an empty one, or one outside the list, selects the first
+// entry when nothing is selected yet.
 void ApplyIndex(const std::string& value, size_t count, int& index) {
   if (count == 0) return;
   const auto v = StoredIndex(value);
@@ -130,7 +114,7 @@ void DeviceDialog::ApplySettings(const DeviceSettingsText& settings, tz::Host* h
   if (host) host->DoEvents();
   ApplyIndex(settings.OUT, lstOut.size(), lstOutIndex);
   if (host) host->DoEvents();
-  // No stored mode (or none that reads): play through the output when there is one.
+  // No stored mode (or one outside the list): play through the output when there is one.
   const auto mode = StoredIndex(settings.Method);
   const int fallback = lstOut.empty() ? 0 : 1;
   Combo1Index = (mode && *mode >= 0 && *mode < static_cast<int>(Combo1.size())) ? *mode : fallback;

@@ -97,9 +97,13 @@ TEST(DeviceDialog, SelectionRulesOfTheFirstLoad) {
       {{"Wave"}, "Microsoft MIDI Mapper", {}, true, 1, 1},
       // "OUT" pointing at the mapper, the last index.
       {{"Wave", "Other"}, "", {"", "2", "3"}, true, 2, 3},
-      // Stale, unreadable or -1 indexes select the first entry; bad modes give mode 1.
+      // Stale or -1 indexes select the first entry; modes outside the list give mode 1.
       {{"Wave", "Other"}, "", {"7", "9", "4"}, true, 0, 1},
-      {{"Wave", "Other"}, "", {"abc", "-1", "zz"}, true, 0, 1},
+      {{"Wave", "Other"}, "", {"abc", "-1", "-1"}, true, 0, 1},
+      {{"Wave", "Other"}, "", {"", "99999", "70000"}, true, 0, 1},
+      // Text without a number reads as 0: the first entry, even over a preferred one, and mode 0.
+      {{"Wave", "Other"}, "", {"abc", "zz", "zz"}, true, 0, 0},
+      {{"Wave", "MPU-401"}, "", {"", "x1", "&Hzz"}, true, 0, 0},
       {{"Wave", "Other"}, "", {"", "&H1", "2.4"}, true, 1, 2},
       // No output device at all: nothing selected and mode 0.
       {{}, "", {}, false, -1, 0},
@@ -125,6 +129,11 @@ TEST(DeviceDialog, InputsPreferMpu401AndTheStoredIndex) {
   g.caps.ins = f.caps.ins;
   g.Load({"2", "", ""});
   EXPECT_EQ(g.dlg.lstInIndex, 2);
+  // A stored text without a number reads as index 0 and replaces the MPU-401 choice.
+  Fixture h;
+  h.caps.ins = f.caps.ins;
+  h.Load({"none", "", ""});
+  EXPECT_EQ(h.dlg.lstInIndex, 0);
 }
 
 TEST(DeviceDialog, AFailedCapabilityReadStopsTheLoad) {
