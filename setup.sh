@@ -11,7 +11,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-  librtmidi-dev libfluidsynth-dev fluid-soundfont-gm
+  librtmidi-dev libfluidsynth-dev fluid-soundfont-gm libjack-jackd2-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   jackd2 jack-tools midicsv python3-mido
   xvfb xauth imagemagick
