@@ -291,8 +291,11 @@ void frmMidi::FirstLayout() {
 
 void frmMidi::SelectMidiPorts() {
   if (!system_) return;
-  midi::SystemDeviceCaps caps(*system_);
-  devCap_->LoadOnce(caps, app::ReadDeviceSettings(settingsFile_, host_));
+  if (!devCap_->Model().Loaded) {
+    // The dialog reads its stored choice once, at its first load.
+    midi::SystemDeviceCaps caps(*system_);
+    devCap_->LoadOnce(caps, app::ReadDeviceSettings(settingsFile_, host_));
+  }
   sound_->SelectMidiPorts(devCap_->Model(), [this] { devCap_->ShowModal(); });
 }
 
