@@ -65,12 +65,14 @@ void GetNoteAndDur(const std::string& temp3, std::string& SlurTie, std::string& 
   }
   const char last = temp3.empty() ? '\0' : temp3.back();
   const bool hasBridge = last >= '1' && last <= '9';
+  // The bridge digit is taken before the pitch, so a token without pitch still passes it on.
+  if (hasBridge) Bridge = static_cast<int16_t>(last - '0');
   const size_t pitchEnd = hasBridge ? temp3.size() - 1 : temp3.size();
   if (pitchEnd < p) throw NotationError("Token has neither pitch nor rest: " + temp3);
 
   NoteAndOct = ConvertNote(temp3.substr(p, pitchEnd - p));
   NoteInt = ConvertNote2Int(NoteAndOct);
-  Bridge = hasBridge ? static_cast<int16_t>(last - '0') : DefaultBridge(NoteInt);
+  if (!hasBridge) Bridge = DefaultBridge(NoteInt);
 }
 
 std::string ConvertNote(const std::string& temp) {

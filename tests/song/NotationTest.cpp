@@ -71,13 +71,18 @@ TEST(GetNoteAndDur, MonoDurDecodesOnlyMarkAndDuration) {
 }
 
 TEST(GetNoteAndDur, FailsOnADurationWithoutPitch) {
-  for (const char* token : {"8", "16", "Sb4", "T83"}) {
+  // The duration and the bridge digit are decoded before the pitch fails, so they come back set.
+  struct Case { const char* token; const char* thisDur; int bridge; };
+  const Case cases[] = {{"8", "8", 8}, {"16", "16", 6}, {"Sb4", "4", 4}, {"T83", "T83", 3}};
+  for (const Case& c : cases) {
     std::string slurTie, thisDur = "4", noteAndOct;
     int16_t noteInt = 0, k2 = 0, dots = 0, bridge = 0;
     bool triplet = false;
-    EXPECT_THROW(GetNoteAndDur(token, slurTie, thisDur, noteInt, k2, dots, triplet, bridge, false, noteAndOct),
+    EXPECT_THROW(GetNoteAndDur(c.token, slurTie, thisDur, noteInt, k2, dots, triplet, bridge, false, noteAndOct),
                  song::NotationError)
-        << token;
+        << c.token;
+    EXPECT_EQ(thisDur, c.thisDur) << c.token;
+    EXPECT_EQ(bridge, c.bridge) << c.token;
   }
 }
 
