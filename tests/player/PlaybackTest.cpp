@@ -98,6 +98,33 @@ TEST_F(PlayerTest, HalfSpeedMakesAQuarterLast900Ms) {
   EXPECT_EQ(Sent(), (Lines{"0 90 3C 5A", "900 80 3C 40", "900 90 3E 5A", "1800 80 3E 40", "1800 80 3E 40"}));
 }
 
+TEST(SpeedFactorTest, EachSpeedListPositionStretchesByATenthMore) {
+  // "50%" is 1.5 and "10%" is 1.9: the factor grows by 0.1 per position, it does not divide.
+  const float expected[] = {1.0f, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.6f, 1.7f, 1.8f, 1.9f};
+  for (int position = 0; position < 10; ++position)
+    EXPECT_FLOAT_EQ(SpeedFactorFor(position), expected[position]) << position;
+}
+
+TEST_F(PlayerTest, TempoChangeHoldsForEveryVoiceAndEveryLaterPass) {
+  PolySong(2, {"[Repeat 2x]", "4A/4A", "[Tempo=1/4=50]", "4B/4B", "[Repeat End]", "4C/4C"});
+  player.Command2_Click();
+  // A quarter lasts 600 ms before the tempo line and 1200 ms after it, in both voices, and the
+  // second pass keeps the durations read once: A 600, B 1200 again.
+  EXPECT_EQ(Sent(), (Lines{"0 90 45 5A", "0 91 45 5A", "600 80 45 40", "600 90 47 5A", "600 81 45 40",
+                           "600 91 47 5A", "1799 80 47 40", "1799 90 45 5A", "1799 81 47 40", "1799 91 45 5A",
+                           "2399 80 45 40", "2399 90 47 5A", "2399 81 45 40", "2399 91 47 5A", "3599 80 47 40",
+                           "3599 90 3C 5A", "3599 81 47 40", "3599 91 3C 5A", "4799 80 3C 40", "4799 81 3C 40",
+                           "4799 81 3C 40"}));
+}
+
+TEST_F(PlayerTest, AllNotesOffDuringAPlaybackSilencesAndThePlaybackGoesOn) {
+  PolySong(1, {"4C", "4D"});
+  clock.AtMs(300, [&] { player.cmdAllNotesOff_Click(); });
+  player.Command2_Click();
+  EXPECT_EQ(Sent(true), (Lines{"0 C0 00", "0 90 3C 5A", "300 B0 7B 00", "600 80 3C 40", "600 90 3E 5A",
+                               "1200 80 3E 40", "1200 80 3E 40", "1200 B0 7B 00"}));
+}
+
 TEST_F(PlayerTest, NoOutputReadyLeavesOnlyTheLegatoControllersButKeepsTheTiming) {
   PolySong(1, {"Lb4C", "4D", "Le4E"});
   player.settings.OutputReady = false;

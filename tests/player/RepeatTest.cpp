@@ -78,6 +78,13 @@ TEST_F(PlayerTest, RepeatJumpRestartsTheSectionRightAfterTheRepeatEndRow) {
                                               "1199 90 47 5A", "1799 80 47 40", "1799 80 47 40"}));
 }
 
+TEST_F(PlayerTest, SelectingTheFirstAndTheLastLineIsTheWholeSongWithItsRepeats) {
+  PolySong(1, {"[Repeat 2x]", "4A", "[Repeat End]", "4B"});
+  view.selected = {0, 3};
+  player.Command2_Click();
+  EXPECT_EQ(NotesOn(), (std::vector<int>{A, A, B}));
+}
+
 TEST_F(PlayerTest, MessageASelectsItsLine) {
   PolySong(1, {"4A", "[Repeat End]", "4B"});
   player.Command2_Click();

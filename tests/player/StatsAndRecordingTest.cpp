@@ -67,6 +67,31 @@ TEST_F(PlayerTest, RecordsOfTempoTimeAndTextEntries) {
   EXPECT_EQ(r[3].Power, 0);
 }
 
+TEST_F(PlayerTest, TempoAsMetaSetsTheTicksPerMsOfTheRecordsAfterTheTempo) {
+  record::MidiFileWriter file("unused.mid");
+  file.SetDivision(120);
+  state.Midifile1 = &file;
+  state.RecordTicksPerMs = 0.2f;
+  player.TempoAsMeta = true;
+  PolySong(1, {"4C", "[Tempo=1/4=90]", "[Score mark A]", "4D"});
+  player.Command2_Click();
+  const auto& r = player.GetMetaRecords().Records();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_FLOAT_EQ(r[0].TicksPerMs, 0.2f);  // the tempo record keeps the value it was made with
+  // 120 ticks per quarter over 666.667 ms per quarter.
+  EXPECT_FLOAT_EQ(r[1].TicksPerMs, static_cast<float>(120 / 666667.0 * 1000));
+  EXPECT_FLOAT_EQ(state.RecordTicksPerMs, static_cast<float>(120 / 666667.0 * 1000));
+}
+
+TEST_F(PlayerTest, EveryPassOfARepeatAddsItsRecords) {
+  PolySong(1, {"[Repeat 3x]", "[Key sig=G]", "4C", "[Repeat End]", "[Score mark B]", "4D"});
+  player.Command2_Click();
+  const auto& r = player.GetMetaRecords().Records();
+  std::vector<std::string> texts;
+  for (const auto& record : r) texts.push_back(record.Text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Key sig=G", "Key sig=G", "Key sig=G", "Score mark B"}));
+}
+
 TEST_F(PlayerTest, FinishingARecordingAddsTheRecordsAndReportsTheFile) {
   const auto dir = std::filesystem::temp_directory_path() / ("tz_player_rec_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
