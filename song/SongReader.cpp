@@ -82,7 +82,7 @@ std::string DurationName(int16_t noteValue) {
   return kNames[index];
 }
 
-SongLine ReadChordLine(const std::string& line, ChordLineState& state) {
+ChordDisplay ChordDisplayLine(const std::string& line, ChordLineState& state) {
   std::string slurTie, noteAndOct;
   int16_t noteInt = 0, k2 = 0, dots = 0;
   bool triplet = false;
@@ -96,23 +96,24 @@ SongLine ReadChordLine(const std::string& line, ChordLineState& state) {
   // The pitches follow the mark and duration as written (a line that inherits its duration
   // is all pitches), so the carried duration's length never eats into them.
   const std::string_view pitches = std::string_view(line).substr(DurationEnd(line));
-  int16_t bridge = state.Bridge;
   bool first = true;
   for (const std::string& field : tz::Split(pitches, '/')) {
     if (!first) text += '/';
     first = false;
     text += ConvertNote(field);
-    if (!field.empty() && field.back() >= '0' && field.back() <= '9') bridge = static_cast<int16_t>(field.back() - '0');
+    if (!field.empty() && field.back() >= '0' && field.back() <= '9')
+      state.Bridge = static_cast<int16_t>(field.back() - '0');
     text += '-';
-    text += std::to_string(bridge);
+    text += std::to_string(state.Bridge);
   }
+  return {std::move(text), noteValue, dots};
+}
 
-  float length = static_cast<float>(state.SecsPerWholeNote / noteValue);
-  if (dots == 1) length = static_cast<float>(length + length * 0.5);
-  else if (dots == 2) length = static_cast<float>(length + length * 0.75);
-  const int32_t ms = tz::ToInt32(static_cast<float>(length * 1000.0f));
-  state.Bridge = bridge;  // only a line that was read whole passes its bridge on
-  return {std::move(text), ms};
+int32_t ChordLengthMs(double secsPerWholeNote, const ChordDisplay& chord) {
+  float length = static_cast<float>(secsPerWholeNote / chord.noteValue);
+  if (chord.dots == 1) length = static_cast<float>(length + length * 0.5);
+  else if (chord.dots == 2) length = static_cast<float>(length + length * 0.75);
+  return tz::ToInt32(static_cast<float>(length * 1000.0f));
 }
 
 SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songPath, const SongHeader& previous,
@@ -142,8 +143,10 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
       } else if (header.PolyDur) {
         result.Lines.push_back({line, 0});
       } else {
-        chord.SecsPerWholeNote = header.SecsPerWholeNote;
-        result.Lines.push_back(ReadChordLine(line, chord));
+        // The item goes in first: a length that cannot be counted leaves it with the number 0.
+        const ChordDisplay display = ChordDisplayLine(line, chord);
+        result.Lines.push_back({display.text, 0});
+        result.Lines.back().number = ChordLengthMs(header.SecsPerWholeNote, display);
       }
     } catch (const std::exception&) {
       const tz::Answer answer =

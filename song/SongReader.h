@@ -35,13 +35,22 @@ std::string CannotOpenText(const std::string& path);
 // returns nullopt; nothing else happens.
 std::optional<SongReadResult> ReadSongFile(const std::string& path, const SongHeader& previous, tz::Host& host);
 
-// The display line and length of one MonoDur chord line, as List1 shows it.
+// What one MonoDur chord line carries on to the next.
 struct ChordLineState {
   std::string ThisDur;     // carried duration text
   int16_t Bridge = 1;      // carried bridge number
-  double SecsPerWholeNote = 0;
 };
-SongLine ReadChordLine(const std::string& line, ChordLineState& state);
+// The display line of one MonoDur chord line, as List1 shows it, with what its length needs.
+struct ChordDisplay {
+  std::string text;
+  int16_t noteValue = 0;
+  int16_t dots = 0;
+};
+// Builds the display line and passes the line's duration and bridge on in `state`; throws for
+// a duration that has no name.
+ChordDisplay ChordDisplayLine(const std::string& line, ChordLineState& state);
+// The chord's length in whole milliseconds; throws when it does not fit 32 bits.
+int32_t ChordLengthMs(double secsPerWholeNote, const ChordDisplay& chord);
 
 // "whole", "half", ... "1/64" for note values 1..64 (the nearest power of two for others);
 // throws NotationError outside 1..64.

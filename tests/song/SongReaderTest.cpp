@@ -188,6 +188,20 @@ TEST(SongReaderMonoDur, BadDurationsAskAndAddNothing) {
   }
 }
 
+TEST(SongReaderMonoDur, LengthBeyond32BitsKeepsTheItemWithNumberZero) {
+  // 1 bpm with a beat of 32767: a dotted whole note lasts 2,949,030 s, too many ms for 32 bits.
+  // The item is already in the list when its length fails; its bridge digit is passed on.
+  tz::ScriptedHost host;
+  host.defaultAnswer = Answer::Yes;
+  const auto r = Read(Lines({"PACE=1", "SINGLE BEAT NOTE=32767", "[NOTES]", "1.C5", "64D"}), host);
+  EXPECT_EQ(host.MessageTexts(), std::vector<std::string>{Question(4)});
+  ASSERT_EQ(r.Lines.size(), 2u);
+  EXPECT_EQ(r.Lines[0].text, "whole*\tC4-5");
+  EXPECT_EQ(r.Lines[0].number, 0);
+  EXPECT_EQ(r.Lines[1].text, "1/64\tD4-5");
+  EXPECT_GT(r.Lines[1].number, 0);
+}
+
 TEST(SongReaderQuestion, LineNumbersCountCommentsAndNoStopsAtOnce) {
   const std::string text = Lines({"; header comment", "BEATS PER MEASURE=x", "", "[NOTES]", "4C", "; note comment",
                                   "", "T4D", "4E", "0F", "4G"});
