@@ -77,7 +77,11 @@ int32_t KeyboardNoteAt(const QImage& keyboard, double X, double Y) {
   static constexpr int kBlackList[7] = {1, 3, 5, 6, 8, 10, 11};
   static constexpr int kWhiteList[7] = {0, 2, 4, 5, 7, 9, 11};
   if (X < 0 || Y < 0 || X >= kScaleWidth || Y >= kScaleHeight) return -1;
-  const QPoint px(static_cast<int>(X * kPxPerUnitX), static_cast<int>(Y * kPxPerUnitY));
+  // A hair of slack so that units computed from a pixel map back to that pixel, not the one
+  // before it (pixel 7 taken to units and back is 6.999...).
+  constexpr double kSlack = 1e-6;
+  const QPoint px(static_cast<int>(std::floor(X * kPxPerUnitX + kSlack)),
+                  static_cast<int>(std::floor(Y * kPxPerUnitY + kSlack)));
   const bool onBlack = Y < 17 && keyboard.valid(px) && (keyboard.pixel(px) & 0xFFFFFFu) == 0;
   int32_t note;
   if (onBlack) {

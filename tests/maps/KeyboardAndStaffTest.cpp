@@ -1,4 +1,5 @@
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,26 @@ TEST_F(KeyboardAndStaff, HitTestingInUnits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
     EXPECT_EQ(maps::KeyboardNoteAt(d.picKlav.Picture(), c.x, c.y), c.note);
+  }
+}
+
+TEST_F(KeyboardAndStaff, ThePressedPixelsColourDecidesBlackOrWhite) {
+  // A press reported at a whole pixel reads that very pixel: a white pixel plays a white key and
+  // a pixel inside a black key (black with black on both sides) plays a sharp. Row 0 is the
+  // keys' top outline.
+  const QImage& plain = d.picKlav.Picture();
+  const auto black = [&](int x, int y) { return plain.valid(x, y) && (plain.pixel(x, y) & 0xFFFFFFu) == 0; };
+  const std::set<int> whiteClasses = {0, 2, 4, 5, 7, 9, 11};
+  for (int y = 1; y < plain.height(); ++y) {
+    if (maps::keyboard::PixelToUnits(QPointF(0, y)).y() >= 17) break;
+    for (int x = 0; x < plain.width(); ++x) {
+      const QPointF u = maps::keyboard::PixelToUnits(QPointF(x, y));
+      const int note = maps::KeyboardNoteAt(plain, u.x(), u.y());
+      if (note < 0) continue;
+      SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+      if (!black(x, y)) EXPECT_TRUE(whiteClasses.count(note % 12)) << note;
+      if (black(x - 1, y) && black(x, y) && black(x + 1, y)) EXPECT_FALSE(whiteClasses.count(note % 12)) << note;
+    }
   }
 }
 
