@@ -63,17 +63,20 @@ class HDMapReader {
   }
 
   void StoreSpot(const std::string& line) {
-    const int note = NoteOfKeyLine(line);
+    const int note = KeyLineNote(line);
     // On left-hand and neither-hand bridges the RIG value places the hammer's right edge.
     if (hand_ == 0 || hand_ == 2) {
       const int width = map_.RightHammer.isNull() ? kEmptyHolderWidth : map_.RightHammer.width();
       left_ = tz::ToInt32(static_cast<double>(right_) - width);
     }
     right_ = -1;
-    if (currentBridge_ >= 1 && currentBridge_ <= kBridgeSlots) {
-      if (!map_.HammerMap) throw MapLineError("KEY line before [BRIDGES]");
-      (*map_.HammerMap)[note].Slot[currentBridge_ - 1] = HammerSpot{hand_, left_, -1, top_, bottom_};
-    }
+    // The note's entry is looked up whatever the bridge, so a missing table or a note outside
+    // 0..127 fails the line here, after the pending Left and Right have been worked out.
+    if (!map_.HammerMap) throw MapLineError("KEY line before [BRIDGES]");
+    if (note < 0 || note > 127) throw MapLineError("note number outside 0..127");
+    HammerNote& entry = (*map_.HammerMap)[note];
+    if (currentBridge_ >= 1 && currentBridge_ <= kBridgeSlots)
+      entry.Slot[currentBridge_ - 1] = HammerSpot{hand_, left_, -1, top_, bottom_};
     left_ = right_ = top_ = bottom_ = -1;
   }
 

@@ -44,8 +44,10 @@ int32_t PositionValue(const std::string& line, size_t from) {
   return tz::ToInt32(tz::LeadingNumber(TextFrom(line, from)));
 }
 
+int KeyLineNote(const std::string& line) { return song::ConvertNote2Int(song::ConvertNote(TextFrom(line, 5))); }
+
 int NoteOfKeyLine(const std::string& line) {
-  const int note = song::ConvertNote2Int(song::ConvertNote(TextFrom(line, 5)));
+  const int note = KeyLineNote(line);
   if (note < 0 || note > 127) throw MapLineError("note number outside 0..127");
   return note;
 }

@@ -30,7 +30,9 @@ bool IsSkippedMapLine(const std::string& line);
 std::string TextFrom(const std::string& line, size_t from);
 // The leading number of the text from character `from`, rounded half to even.
 int32_t PositionValue(const std::string& line, size_t from);
-// The note number of a KEY line's note name; a number outside 0..127 is a line error.
+// The note number of a KEY line's note name, as the name gives it (possibly above 127).
+int KeyLineNote(const std::string& line);
+// The same; a number outside 0..127 is a line error.
 int NoteOfKeyLine(const std::string& line);
 // Loads a picture named in a map; a relative name is taken in the map file's folder.
 QImage LoadMapPicture(const std::string& name, const std::string& mapPath);

@@ -162,6 +162,26 @@ TEST_F(DulcimerMapReader, LineErrorsAskAndYesGoesOn) {
   }
 }
 
+TEST_F(DulcimerMapReader, FailedKeyLineHasWorkedOutItsPendingLeftAndRight) {
+  // A KEY line fails where it looks up its note, after Left and Right are worked out and before
+  // the pending values are cleared: the next KEY line finds Right -1 but the Top it was given.
+  host.defaultAnswer = tz::Answer::Yes;
+  Load({"[BRIDGES]", "1=Treble Left", "[Treble Left]", "RIGHT=50", "TOP=7", "KEY=A+++++", "KEY=C"});
+  EXPECT_EQ(host.MessageTexts().size(), 1u);
+  ExpectSpot(Spot(60, 1), 0, -11, 7, -1);
+}
+
+TEST_F(DulcimerMapReader, KeyLineOnBridgeZeroBeforeTheTableAsks) {
+  // Without a table there is no entry to look up, whatever the bridge; once it exists, bridge 0
+  // stores nothing and asks nothing.
+  host.defaultAnswer = tz::Answer::Yes;
+  Load({"KEY=C", "[BRIDGES]", "KEY=D"});
+  ASSERT_EQ(host.MessageTexts().size(), 1u);
+  EXPECT_EQ(host.MessageTexts()[0].rfind("Error on line 5 of ", 0), 0u);
+  ASSERT_TRUE(map.HammerMap);
+  for (int k = 1; k <= 6; ++k) EXPECT_FALSE(Spot(62, k).HoldsSpot());
+}
+
 TEST_F(DulcimerMapReader, MapWithoutBridgesLineAddsToTheTable) {
   Load({"[BRIDGES]", "1=Treble Right", "[Treble Right]", "LEFT=5", "KEY=C"});
   Load({"1=Treble Right", "[Treble Right]", "LEFT=8", "KEY=D"});
