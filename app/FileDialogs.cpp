@@ -38,10 +38,15 @@ QStringList FilterPairs(const std::string& filter) {
   const QStringList parts = Q(filter).split('|');
   QStringList pairs;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString pattern = parts[i + 1].trimmed();
-    pattern.replace(';', ' ');  // "*.hds;*.txt" is a list of patterns
-    if (pattern.isEmpty()) continue;
-    pairs << parts[i] + " (" + pattern + ")";
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);  // "*.hds;*.txt" is a list
+    for (QString& pattern : patterns) {
+      pattern = pattern.trimmed();
+      // "*.*" stands for every file, also one without a dot in its name, as the system reads it.
+      if (pattern == "*.*") pattern = "*";
+    }
+    patterns.removeAll(QString());
+    if (patterns.isEmpty()) continue;
+    pairs << parts[i] + " (" + patterns.join(' ') + ")";
   }
   return pairs;
 }

@@ -37,7 +37,7 @@ class TzFileDialog : public QFileDialog {
   int32_t flags_;
 };
 
-// "Music files|*.hds|All Files|*.*" -> {"Music files (*.hds)", "All Files (*.*)"}.
+// "Music files|*.hds|All Files|*.*" -> {"Music files (*.hds)", "All Files (*)"}.
 QStringList FilterPairs(const std::string& filter);
 // Sets up `dialog` from the arguments without showing it.
 void SetUpFileDialog(QFileDialog& dialog, const FileDialogArgs& args);

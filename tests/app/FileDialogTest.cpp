@@ -78,6 +78,17 @@ TEST(FileDialogSetUp, FlagsChooseModeAndOverwritePrompt) {
   }
 }
 
+TEST(FileDialogSetUp, FilterPairsReadPatternsAsTheSystemDoes) {
+  App();
+  const std::pair<const char*, QStringList> cases[] = {
+      {"All Files|*.*", {"All Files (*)"}},
+      {"Songs|*.hds; *.*", {"Songs (*.hds *)"}},
+      {"Maps|*.dlc;;*.frt|Nothing|", {"Maps (*.dlc *.frt)"}},
+      {"Text|*.txt|Odd|a.*b", {"Text (*.txt)", "Odd (a.*b)"}},
+  };
+  for (const auto& [filter, pairs] : cases) EXPECT_EQ(app::FilterPairs(filter), pairs) << filter;
+}
+
 TEST(FileDialogSetUp, FiltersTitleExtensionFolderAndFile) {
   App();
   const fs::path folder = TempFolder("tz-dialog-setup");
@@ -86,7 +97,8 @@ TEST(FileDialogSetUp, FiltersTitleExtensionFolderAndFile) {
     app::SetUpFileDialog(dialog, {FileDialogKind::Open, ext, "Music files|*.hds|All Files|*.*", 6148,
                                   folder.string(), "Load a song file", 0, ""});
     EXPECT_EQ(dialog.defaultSuffix(), "hds") << ext;
-    EXPECT_EQ(dialog.nameFilters(), (QStringList{"Music files (*.hds)", "All Files (*.*)"}));
+    // "*.*" means every file, so a file named without a dot is listed too.
+    EXPECT_EQ(dialog.nameFilters(), (QStringList{"Music files (*.hds)", "All Files (*)"}));
     EXPECT_EQ(dialog.selectedNameFilter(), "Music files (*.hds)");
     EXPECT_EQ(dialog.windowTitle(), "Load a song file");
     EXPECT_EQ(fs::path(dialog.directory().absolutePath().toStdString()), folder);
