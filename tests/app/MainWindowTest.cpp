@@ -205,7 +205,7 @@ TEST(MainWindowLoad, LoadSongMenuUsesMusicFolderOnlyTheFirstTime) {
   w.mnuSongOpen->trigger();
   EXPECT_EQ(title, "Load a song file");
   EXPECT_EQ(fs::path(folder.toStdString()), music);
-  EXPECT_EQ(filters, (QStringList{"Music files (*.hds)", "All Files (*.*)"}));
+  EXPECT_EQ(filters, (QStringList{"Music files (*.hds)", "All Files (*)"}));
   EXPECT_EQ(w.windowTitle(), "Tarrovane_Note Zodido");  // cancelled: nothing changed
   EXPECT_EQ(host.LastPointer(), tz::Pointer::Default);
 
