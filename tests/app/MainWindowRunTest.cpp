@@ -20,6 +20,7 @@
 #include "common/IniFile.h"
 #include "common/ScriptedHost.h"
 #include "maps/PictureBoxView.h"
+#include "midi/Midi.h"
 #include "midi/MidiBackend.h"
 #include "midi/RecorderBackend.h"
 #include "midi/SoundCommands.h"
@@ -236,6 +237,40 @@ TEST_F(MainWindowRun, ClosingAsksAboutTheEditorsUnsavedTextAgainAfterEachNo) {
       "The current file in the Polydur edit window has not yet been saved.  Should I exit anyway?";
   EXPECT_EQ(host_.MessageTexts(), (std::vector<std::string>{question, question, question}));
   EXPECT_FALSE(tz::ReadIniValue("Midi", "VELOCITY", "", settings_).empty());  // settings written at the end
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowRun, AKeyboardOnTheInputIsHeardShownAndMarked) {
+  const auto system = RecorderSystem();  // kept out of StartUp: the first showing asks nothing
+  frmMidi w(&host_);
+  w.StartUp(settings_, nullptr);
+  w.State().System = system.get();
+  w.show();
+  QCoreApplication::processEvents();
+  w.State().MidiOutDevice = 0;
+  w.State().MidiInDevice = 0;
+  midi::MidiOutPort(w.State(), "open");
+  midi::MidiInPort(w.State(), "open");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.lblMidiInfo->text(), "Midi IN: open");
+
+  const QImage before = w.Displays().picKlav.Screen();
+  recorder_->Inject(0, {0x90, 60, 100});  // on the input thread's behalf: passed on at once
+  ASSERT_FALSE(recorder_->Messages().empty());
+  EXPECT_EQ(recorder_->Messages().back().bytes, (std::vector<uint8_t>{0x90, 60, 100}));
+  for (int i = 0; i < 20 && w.lblMidiInfo->text() == "Midi IN: open"; ++i) host_.WaitEvents(5);
+  EXPECT_EQ(w.lblMidiInfo->text(), "Midi IN: Status : Note On\r\nNoteNr : C4\r\nVelo   : 100");
+  EXPECT_NE(w.Displays().picKlav.Screen(), before);  // the key is marked
+
+  recorder_->Inject(0, {0xFE});  // active sensing: neither passed on nor shown
+  host_.WaitEvents(5);
+  EXPECT_EQ(recorder_->Messages().back().bytes, (std::vector<uint8_t>{0x90, 60, 100}));
+  midi::MidiInPort(w.State(), "close");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.lblMidiInfo->text(), "Midi IN: close");
 }
 
 }  // namespace
