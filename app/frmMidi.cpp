@@ -97,6 +97,9 @@ frmMidi::~frmMidi() {
   state_.MidiInDisplay = nullptr;
   state_.MidiInHandle.reset();
   state_.MidiOutHandle.reset();
+  // The child widgets refer to members (the panel's logic, the pictures, the host): they go
+  // before the members do, not after them with the base class.
+  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 const song::SongLines& frmMidi::SongLines() const { return List1Model->Lines(); }

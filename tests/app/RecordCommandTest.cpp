@@ -61,8 +61,8 @@ class RecordCommandTest : public ::testing::Test {
 
   tz::VirtualClock clock;
   tz::ScriptedHost host;
+  midi::RecorderBackend recorder;  // outlives the state's open output
   midi::State state;
-  midi::RecorderBackend recorder;
   player::PlainPlayerView view;
   song::SongHeader header;
   song::SongLines lines;
