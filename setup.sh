@@ -37,7 +37,12 @@ case "$mode" in
     exec build/bin/tarrovane_zudeva
     ;;
   test)
-    exec scripts/run-tests.sh build
+    scripts/run-tests.sh build
+    # Every test once more under the address and undefined-behaviour sanitizers, so a memory
+    # error fails the run even where the plain build happens to survive it.
+    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTZ_SANITIZE=ON
+    cmake --build build-sanitize
+    TZ_SANITIZED=1 exec scripts/run-tests.sh build-sanitize
     ;;
   *)
     echo "usage: $0 [run|test]" >&2
