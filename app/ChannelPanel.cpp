@@ -1,6 +1,8 @@
 #include "app/ChannelPanel.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,7 +31,7 @@ ChannelPanel::ChannelPanel(PerformanceSettings& perf, QWidget* parent) : QGroupB
   setToolTip(kFrameTip);
   const char* labelNames[3] = {"Label6", "Label7", "Label8"};
   auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setContentsMargins(6, 2, 6, 2);
   grid->setHorizontalSpacing(4);
   for (int i = 0; i < 3; ++i) {
     Text1[i] = new QLineEdit(this);
@@ -47,9 +49,11 @@ ChannelPanel::ChannelPanel(PerformanceSettings& perf, QWidget* parent) : QGroupB
     VScroll1[i]->setRange(-1, 1);  // top -1, bottom 1, resting 0
     VScroll1[i]->setValue(0);
     VScroll1[i]->setFixedHeight(Text1[i]->sizeHint().height());
-    grid->addWidget(Labels[i], 0, i * 2, 1, 2);
-    grid->addWidget(Text1[i], 1, i * 2);
-    grid->addWidget(VScroll1[i], 1, i * 2 + 1);
+    // One row, each label beside its field, as the panel is only a line high.
+    Labels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(Labels[i], 0, i * 3);
+    grid->addWidget(Text1[i], 0, i * 3 + 1);
+    grid->addWidget(VScroll1[i], 0, i * 3 + 2);
     connect(Text1[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { perf_.Text[i] = t.toStdString(); });
     connect(VScroll1[i], &QScrollBar::valueChanged, this, [this, i](int value) {
       if (value == 0) return;
@@ -66,8 +70,29 @@ ChannelPanel::ChannelPanel(PerformanceSettings& perf, QWidget* parent) : QGroupB
 
 ChannelPanel::~ChannelPanel() { perf_.OnPanelChanged = nullptr; }
 
+void ChannelPanel::FitTitle() {
+  // The caption and the three labelled fields are long for the designed width: a smaller font
+  // keeps all of them readable.
+  auto needed = [this] {
+    layout()->invalidate();
+    return std::max(fontMetrics().horizontalAdvance(title()) + 16, layout()->minimumSize().width());
+  };
+  while (needed() > width() && font().pointSizeF() > 6.0) {
+    QFont smaller = font();
+    smaller.setPointSizeF(smaller.pointSizeF() - 0.5);
+    setFont(smaller);
+    for (QLineEdit* field : Text1) field->setFixedWidth(field->fontMetrics().horizontalAdvance("0000") + 8);
+  }
+}
+
+void ChannelPanel::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  FitTitle();
+}
+
 void ChannelPanel::Refresh() {
   setTitle(QString::fromStdString(perf_.FrameCaption()));
+  FitTitle();
   for (int i = 0; i < 3; ++i) {
     const QString t = QString::fromStdString(perf_.Text[i]);
     if (Text1[i]->text() != t) Text1[i]->setText(t);

@@ -29,10 +29,12 @@ class ChannelPanel : public QGroupBox {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   int FieldOf(QObject* watched) const;
+  void FitTitle();
 
   PerformanceSettings& perf_;
 };
