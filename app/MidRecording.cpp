@@ -7,16 +7,10 @@
 #include "common/Host.h"
 #include "common/Rounding.h"
 #include "midi/MidiState.h"
+#include "midi/SoundCommands.h"
 #include "player/Player.h"
 
 namespace app {
-
-namespace {
-
-// The General MIDI System On message after its F0.
-const std::vector<uint8_t> kGMResetData{0x7E, 0x7F, 0x09, 0x01, 0xF7};
-
-}  // namespace
 
 MidRecording::~MidRecording() {
   if (state_.Midifile1 == writer_.get()) state_.Midifile1 = nullptr;
@@ -70,7 +64,8 @@ void MidRecording::WriteControlTrack(int32_t microsPerQuarter, int16_t numerator
   writer_->AddText(0, 1, songName);
   writer_->AddText(0, 1, std::string("Made by Quillbeat: ") + kWebAddress);
   if (!options.controlText.empty()) writer_->AddText(0, 1, options.controlText);
-  writer_->AddSysEx(0, kGMResetData);
+  const std::string gmReset = midi::kGMResetData;
+  writer_->AddSysEx(0, std::vector<uint8_t>(gmReset.begin(), gmReset.end()));
 }
 
 }  // namespace app

@@ -40,7 +40,7 @@ ImmediateValues ParseImmediateCommand(const std::string& answer) {
 }
 
 SoundCommands::SoundCommands(State& s, tz::Host& host, SoundView view)
-    : GMResetData{'\x7E', '\x7F', '\x09', '\x01', '\xF7'}, s_(s), host_(host), view_(std::move(view)) {}
+    : GMResetData(kGMResetData), s_(s), host_(host), view_(std::move(view)) {}
 
 void SoundCommands::SelectMidiPorts(DeviceDialog& dialog, const std::function<void()>& showModal) {
   if (showModal) showModal();

@@ -27,6 +27,9 @@ inline constexpr const char* kNoOutputText =
 inline constexpr const char* kImmediatePrompt =
     "Input the 3 values necessary for the midi command, separated by spaces or commas.  Use 0 if no "
     "trailing value(s).  Prefix hex values with '&h'";
+// General MIDI System On after its F0 (F0 7E 7F 09 01 F7 on the wire).
+inline constexpr char kGMResetData[] = "\x7E\x7F\x09\x01\xF7";
+
 inline constexpr const char* kResetQuestion =
     "Click 'Yes' to reset the controllers for *all* channels, or 'No' to reset only the controllers for "
     "the *current* channel";
