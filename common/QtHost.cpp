@@ -69,16 +69,17 @@ std::optional<std::string> QtHost::InputBox(const std::string& prompt, const std
 
 void QtHost::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void QtHost::WaitEvents(int maxMs) {
+void RunEventLoopFor(int maxMs) {
   if (maxMs <= 0) {
-    DoEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     return;
   }
-  // A nested loop that sleeps in the system until an event or the timer arrives.
   QEventLoop loop;
   QTimer::singleShot(maxMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
 }
+
+void QtHost::WaitEvents(int maxMs) { RunEventLoopFor(maxMs); }
 
 void QtHost::SetPointer(Pointer pointer) {
   const bool want = pointer == Pointer::Hourglass;

@@ -6,6 +6,9 @@ class QWidget;
 
 namespace tz {
 
+// Runs the event loop for up to maxMs, sleeping in the system until an event or the time arrives.
+void RunEventLoopFor(int maxMs);
+
 class QtHost : public Host {
  public:
   explicit QtHost(QWidget* owner = nullptr) : owner_(owner) {}

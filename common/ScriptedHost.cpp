@@ -1,8 +1,8 @@
 #include "common/ScriptedHost.h"
 
+#include "common/QtHost.h"
+
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <chrono>
 #include <thread>
 
@@ -43,18 +43,9 @@ void ScriptedHost::DoEvents() {
 void ScriptedHost::WaitEvents(int maxMs) {
   ++eventCalls;
   if (onEvents) onEvents();
-  if (maxMs <= 0) {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
-    return;
-  }
   // Sleeps like the real host, so a steady clock waiting through it never spins.
-  if (QCoreApplication::instance()) {
-    QEventLoop loop;
-    QTimer::singleShot(maxMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-  } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(maxMs));
-  }
+  if (QCoreApplication::instance()) RunEventLoopFor(maxMs);
+  else if (maxMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(maxMs));
 }
 
 std::vector<std::string> ScriptedHost::MessageTexts() const {
