@@ -156,8 +156,8 @@ void Player::RunPlayback() {
 
   if (Guard([&] {
         const auto selected = view_.SelectedIndexes();
-        firstLine_ = tz::ToInt16(selected.empty() ? 0 : selected.front());
-        lastLine_ = tz::ToInt16(selected.empty() ? count - 1 : selected.back());
+        firstLine_ = selected.empty() ? 0 : selected.front();
+        lastLine_ = selected.empty() ? count - 1 : selected.back();
       }) == Flow::End)
     return EndOfPlayback();
   wholeSong_ = firstLine_ == 0 && lastLine_ == count - 1;

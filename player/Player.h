@@ -82,8 +82,8 @@ class Player {
 
   // What the last playback left, for the window and for tests.
   int16_t ProgramLocation() const { return programLocation_; }
-  int16_t FirstLine() const { return firstLine_; }
-  int16_t LastLine() const { return lastLine_; }
+  int32_t FirstLine() const { return firstLine_; }
+  int32_t LastLine() const { return lastLine_; }
   float SpeedFactor() const { return speedFactor_; }
   double SecsPerWholeNote() const { return secsPerWholeNote_; }
   const EventGrid& Grid() const { return eventGrid_; }
@@ -137,8 +137,9 @@ class Player {
   int16_t programLocation_ = 0;
   int readingLine_ = -1;   // list index being read, -1 before the first
   int playingEntry_ = 0;   // Timeline cursor while playing
-  int16_t firstLine_ = 0;
-  int16_t lastLine_ = 0;
+  // List indexes: 32-bit, so a song of any length plays.
+  int32_t firstLine_ = 0;
+  int32_t lastLine_ = 0;
   bool wholeSong_ = false;
   float speedFactor_ = 1.0f;
   double secsPerWholeNote_ = 0;

@@ -171,6 +171,38 @@ TEST_F(TerminalPlayer, BadArgumentsExitTwoWithTheUsage) {
   }
 }
 
+// A song of more than 32,767 lines plays whole, a range past that line plays alone, and the
+// recording holds every note.
+TEST_F(TerminalPlayer, SongsPastLine32767PlayInEventsAndMid) {
+  constexpr int kCount = 32769;
+  std::vector<std::string> text{"PACE=100", "POLYDUR=TRUE", "POLYPHONY=1", "[NOTES]"};
+  for (int i = 0; i < kCount; ++i) text.push_back(i % 2 ? "16D" : "16C");
+  const std::string song = Song("long.hds", text);
+  auto countOf = [](const std::string& out, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = out.find(what); p != std::string::npos; p = out.find(what, p + 1)) ++n;
+    return n;
+  };
+
+  const auto whole = Play({song, "--events"});
+  EXPECT_EQ(whole.exitCode, 0) << whole.err;
+  EXPECT_EQ(whole.err, "");
+  EXPECT_EQ(countOf(whole.out, "\t90 3C 5A\n") + countOf(whole.out, "\t90 3E 5A\n"), size_t{kCount});
+  EXPECT_NE(whole.out.find("\n" + std::to_string(kCount * 150) + "\tB0 7B 00\n"), std::string::npos);
+
+  const auto range = Play({song, "--events", "--lines", "32768-32768"});
+  EXPECT_EQ(range.exitCode, 0) << range.err;
+  EXPECT_EQ(range.out, SetupWithReset(1) + "0\t90 3C 5A\n150\t80 3C 40\n150\t80 3C 40\n" + AllNotesOff(150, 1));
+
+  const std::string mid = dir_ + "/long.mid";
+  const auto rec = Play({song, "--mid", mid});
+  ASSERT_EQ(rec.exitCode, 0) << rec.err;
+  const auto csv = RunProcess("midicsv", {mid});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  EXPECT_EQ(countOf(csv.out, ", Note_on_c, 0, 60, 90\n") + countOf(csv.out, ", Note_on_c, 0, 62, 90\n"),
+            size_t{kCount});
+}
+
 // The recorded file, read back by midicsv: control track with the header's tempo and time
 // signature, the texts, the GM reset and the tempo line as a marker; the performance track
 // 200 ms (40 ticks at 0.2 ticks per ms) after the start.
