@@ -19,28 +19,31 @@ MidRecording::~MidRecording() {
 
 bool MidRecording::Start(const std::string& path, const std::string& songName, const RecordOptions& options,
                          tz::Host& host) {
-  int32_t microsPerQuarter = 0;
-  int16_t numerator = 0;
-  int16_t power = 0;
+  // Everything that can fail comes before Recording is switched on: the values, the file in
+  // its folder, the control track. A failure shows "Error: ..." and nothing starts.
   try {
     if (options.beginningTempo == 0) throw std::domain_error("Division by zero");
     if (options.denominator <= 0) throw std::domain_error("Invalid procedure call or argument");
-    microsPerQuarter = tz::ToInt32(tz::RoundHalfEven(60000000.0 / options.beginningTempo));
-    numerator = options.numerator;
-    power = tz::ToInt16(tz::RoundHalfEven(std::log2(static_cast<double>(options.denominator))));
+    const int32_t microsPerQuarter = tz::ToInt32(tz::RoundHalfEven(60000000.0 / options.beginningTempo));
+    const int16_t power = tz::ToInt16(tz::RoundHalfEven(std::log2(static_cast<double>(options.denominator))));
+    auto writer = std::make_unique<record::MidiFileWriter>(path);
+    std::string error;
+    if (!writer->Open(error)) throw std::runtime_error(error);
+    writer_ = std::move(writer);
+    WriteControlTrack(microsPerQuarter, options.numerator, power, songName, options);
+    // The quotient in double precision, only the result in single: worked out in single
+    // precision it often lands one step low, and a delay of half a tick then rounds down.
+    state_.RecordTicksPerMs =
+        static_cast<float>(static_cast<double>(options.ticksPerQuarter) / microsPerQuarter * 1000.0);
   } catch (const std::exception& e) {
+    writer_.reset();
     host.MsgBox(std::string("Error: ") + e.what(), tz::Buttons::OK, tz::Icon::Exclamation);
     return false;
   }
 
-  state_.RecordTicksPerMs = static_cast<float>(static_cast<float>(options.ticksPerQuarter) /
-                                               static_cast<float>(microsPerQuarter) * 1000.0f);
   state_.RecordSilent = options.silent;
   player_.TempoAsMeta = !options.tempoAsMarkers;
   state_.Recording = true;
-
-  writer_ = std::make_unique<record::MidiFileWriter>(path);
-  WriteControlTrack(microsPerQuarter, numerator, power, songName, options);
   state_.Midifile1 = writer_.get();
 
   // The performance track starts 200 ms after this moment, as in the recording command.

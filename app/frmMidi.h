@@ -77,6 +77,9 @@ class frmMidi : public QMainWindow {
   void mnuFileSaveMid_Click();
   // "Edit &Polydur song": shows the PolyDur editor (made on first use, kept until the end).
   void mnuEditPolydur_Click();
+  // The last guard's report of an error no handler caught: the song stops, All Notes Off is
+  // sent, and "Error: " with the description is shown.
+  void ReportUnhandledError(const std::string& description);
   // Enables or disables every control a playback locks: menus, the list, the speed list, the
   // channel panel and the pictures; check boxes, buttons, labels, the volume bar and the
   // keyboard stay as they are.

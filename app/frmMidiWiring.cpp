@@ -234,6 +234,12 @@ void frmMidi::mnuFileSaveMid_Click() {
   record_->Run(state_, *player_, *host_, SongHeader, List1Model->Lines().size(), hooks);
 }
 
+void frmMidi::ReportUnhandledError(const std::string& description) {
+  player_->Command1_Click();
+  player_->cmdAllNotesOff_Click();
+  host_->MsgBox("Error: " + description, tz::Buttons::OK, tz::Icon::Exclamation);
+}
+
 void frmMidi::mnuEditPolydur_Click() {
   if (!form2_) {
     form2_ = new Form2(*host_, state_.MusicFolder, &app::OpenFileDialog, &app::SaveFileDialog,

@@ -1,6 +1,7 @@
 // tarrovane_play: plays a .hds song from a terminal, or turns it into MIDI events or a .mid file.
 #include <iostream>
 
+#include "cli/CliOptions.h"
 #include "cli/CliRun.h"
 #include "cli/StopSignal.h"
 #include "midi/DefaultMidiSystem.h"
@@ -10,5 +11,11 @@ int main(int argc, char** argv) {
   cli::StopSignal stop;
   cli::CliEnvironment env{std::cout, std::cerr, nullptr, &stop, nullptr};
   env.makeSystem = [](tz::Clock&) { return midi::DefaultMidiSystem(); };
-  return cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), env);
+  // The last guard: an error nothing else caught is reported, never an abort.
+  try {
+    return cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), env);
+  } catch (const std::exception& e) {
+    std::cerr << "Error: " << e.what() << '\n';
+  }
+  return cli::kExitStopped;
 }

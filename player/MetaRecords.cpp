@@ -1,5 +1,9 @@
 #include "player/MetaRecords.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
 #include "common/Host.h"
 #include "common/Rounding.h"
 #include "midi/MidiState.h"
@@ -23,8 +27,11 @@ void MetaRecords::Add(uint32_t nowMs, int32_t& RecordMetaTime, float RecordTicks
 
 namespace {
 
-void AddRecord(record::MidiFileWriter& file, const MetaRecord& r, bool TempoAsMeta) {
-  const auto delta = static_cast<uint32_t>(std::max(0.0, tz::RoundHalfEven(double(r.DelayMs) * r.TicksPerMs)));
+uint32_t DeltaTicks(const MetaRecord& r) {
+  return static_cast<uint32_t>(std::max(0.0, tz::RoundHalfEven(double(r.DelayMs) * r.TicksPerMs)));
+}
+
+void AddRecord(record::MidiFileWriter& file, const MetaRecord& r, uint32_t delta, bool TempoAsMeta) {
   if (r.Power >= 1) {
     file.AddTimeSignature(delta, r.Value, r.Power);
   } else if (r.Value < 1) {
@@ -36,6 +43,15 @@ void AddRecord(record::MidiFileWriter& file, const MetaRecord& r, bool TempoAsMe
   }
 }
 
+// How the user knows a record again: the time signature as written, a tempo by its text.
+std::string RecordName(const MetaRecord& r) {
+  if (r.Power >= 1)
+    return "Time signature " + std::to_string(r.Value) + "/" +
+           (r.Power < 31 ? std::to_string(1u << r.Power) : "2^" + std::to_string(r.Power));
+  if (r.Value < 1) return "Marker " + r.Text;
+  return "Tempo " + r.Text;
+}
+
 }  // namespace
 
 void FinishRecording(midi::State& state, tz::Host& host, const MetaRecords& records, bool TempoAsMeta) {
@@ -43,14 +59,30 @@ void FinishRecording(midi::State& state, tz::Host& host, const MetaRecords& reco
   state.Recording = false;
   if (!file) return;
   file->SelectTrack(1);
-  for (const MetaRecord& r : records.Records()) AddRecord(*file, r, TempoAsMeta);
+  // A record the file format cannot hold is left out and named; the take itself is kept, and
+  // the records after it stay at their times.
+  std::string leftOut;
+  uint64_t carried = 0;
+  for (const MetaRecord& r : records.Records()) {
+    const uint64_t delta = carried + DeltaTicks(r);
+    try {
+      if (delta > UINT32_MAX) throw std::out_of_range("delta");
+      AddRecord(*file, r, static_cast<uint32_t>(delta), TempoAsMeta);
+      carried = 0;
+    } catch (const std::exception&) {
+      leftOut += "\r\n" + RecordName(r);
+      carried = delta;
+    }
+  }
   std::string error;
   if (!file->Finish(error)) {
     // The writer leaves no partial file behind; say so instead of claiming success.
     host.MsgBox("Error: " + error, tz::Buttons::OK, tz::Icon::Exclamation);
     return;
   }
-  host.MsgBox("The file was recorded as " + file->Path(), tz::Buttons::OK, tz::Icon::Information);
+  std::string text = "The file was recorded as " + file->Path();
+  if (!leftOut.empty()) text += "\r\n\r\nLeft out, as a MIDI file cannot hold them:" + leftOut;
+  host.MsgBox(text, tz::Buttons::OK, tz::Icon::Information);
 }
 
 }  // namespace player

@@ -38,7 +38,16 @@ void Player::Command2_Click() {
   // A click while a stop is pending must not start a second playback inside the first.
   if (running_ || lines_->empty()) return;
   running_ = true;
-  RunPlayback();
+  try {
+    RunPlayback();
+  } catch (...) {
+    // An error no step caught: the song still ends as a stop would end it, then the error goes on
+    // to the program's last guard.
+    EndOfPlayback();
+    running_ = false;
+    afterEnd_ = nullptr;
+    throw;
+  }
   running_ = false;
   if (auto after = std::move(afterEnd_)) {
     afterEnd_ = nullptr;

@@ -1,8 +1,8 @@
 #include "record/MidiFileWriter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -39,6 +39,36 @@ std::filesystem::path TempPathFor(const std::filesystem::path& target) {
 
 MidiFileWriter::MidiFileWriter(std::string path) : path_(std::move(path)), tracks_(1) {}
 
+MidiFileWriter::~MidiFileWriter() { RemoveTemp(); }
+
+void MidiFileWriter::RemoveTemp() {
+  if (tempPath_.empty()) return;
+  if (temp_.is_open()) temp_.close();
+  std::error_code ignored;
+  std::filesystem::remove(tempPath_, ignored);
+  tempPath_.clear();
+}
+
+bool MidiFileWriter::Open(std::string& error) {
+  if (!tempPath_.empty()) return true;
+  const std::filesystem::path target(path_);
+  std::error_code ec;
+  if (std::filesystem::is_directory(target, ec)) {
+    error = "Could not write the file " + path_ + ": it is a folder";
+    return false;
+  }
+  const auto temp = TempPathFor(target);
+  temp_.open(temp, std::ios::binary | std::ios::trunc);
+  if (!temp_) {
+    const int why = errno;
+    temp_.clear();
+    error = "Could not write the file " + path_ + ": " + std::generic_category().message(why);
+    return false;
+  }
+  tempPath_ = temp.string();
+  return true;
+}
+
 void MidiFileWriter::SetDivision(int ticksPerQuarter) {
   // The top bit of the division word would mean SMPTE time code.
   if (ticksPerQuarter < 1 || ticksPerQuarter > 0x7FFF)
@@ -72,7 +102,8 @@ void MidiFileWriter::AddShort(uint32_t deltaTicks, uint8_t status, uint8_t data1
 
 void MidiFileWriter::AddTempo(uint32_t deltaTicks, uint32_t microsecondsPerQuarter) {
   if (microsecondsPerQuarter == 0 || microsecondsPerQuarter > 0xFFFFFF)
-    throw std::out_of_range("Tempo out of range: " + std::to_string(microsecondsPerQuarter));
+    throw std::out_of_range("A MIDI file cannot hold a tempo of " + std::to_string(microsecondsPerQuarter) +
+                            " microseconds per quarter note (1 to 16777215)");
   AddDelta(deltaTicks);
   auto& bytes = Current().bytes;
   bytes.insert(bytes.end(), {0xFF, 0x51, 0x03});
@@ -81,8 +112,11 @@ void MidiFileWriter::AddTempo(uint32_t deltaTicks, uint32_t microsecondsPerQuart
 
 void MidiFileWriter::AddTimeSignature(uint32_t deltaTicks, int numerator, int denominatorPowerOfTwo) {
   if (numerator < 1 || numerator > 255 || denominatorPowerOfTwo < 0 || denominatorPowerOfTwo > 255)
-    throw std::out_of_range("Time signature out of range: " + std::to_string(numerator) + "/2^" +
-                            std::to_string(denominatorPowerOfTwo));
+    throw std::out_of_range("A MIDI file cannot hold the time signature " + std::to_string(numerator) + "/" +
+                            (denominatorPowerOfTwo >= 0 && denominatorPowerOfTwo < 31
+                                 ? std::to_string(1u << denominatorPowerOfTwo)
+                                 : "2^" + std::to_string(denominatorPowerOfTwo)) +
+                            " (upper number 1 to 255)");
   AddDelta(deltaTicks);
   auto& bytes = Current().bytes;
   // 24 MIDI clocks per metronome click, 8 thirty-second notes per quarter.
@@ -123,27 +157,22 @@ bool MidiFileWriter::Finish(std::string& error) {
     file.insert(file.end(), std::begin(endOfTrack), std::end(endOfTrack));
   }
 
-  const std::filesystem::path target(path_);
-  const auto temp = TempPathFor(target);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (out) out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      error = "Could not write the file " + path_;
-      return false;
-    }
+  if (!Open(error)) return false;
+  temp_.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  temp_.close();
+  if (!temp_) {
+    RemoveTemp();
+    error = "Could not write the file " + path_;
+    return false;
   }
   std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
+  std::filesystem::rename(tempPath_, path_, ec);
   if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
+    RemoveTemp();
     error = "Could not write the file " + path_ + ": " + ec.message();
     return false;
   }
+  tempPath_.clear();
   return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Our own Standard MIDI File writer (format 1): tracks of events, each placed a number of ticks
-// after the previous event of its track. The file is written on Finish(), through a temporary
-// file and a rename.
+// after the previous event of its track. Open() creates a temporary file beside the target at
+// once, so a folder that cannot be written shows before anything is recorded; Finish() fills it
+// and renames it over the target. A writer that is never finished removes its temporary file.
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,12 @@ namespace record {
 class MidiFileWriter {
  public:
   explicit MidiFileWriter(std::string path);
+  ~MidiFileWriter();
+  MidiFileWriter(const MidiFileWriter&) = delete;
+  MidiFileWriter& operator=(const MidiFileWriter&) = delete;
+
+  // Creates the temporary file; false with a message when the folder cannot take it.
+  bool Open(std::string& error);
 
   const std::string& Path() const { return path_; }
   void SetDivision(int ticksPerQuarter);
@@ -28,9 +36,12 @@ class MidiFileWriter {
   // The bytes after F0, ending with F7.
   void AddSysEx(uint32_t deltaTicks, const std::vector<uint8_t>& dataAfterF0);
 
-  // Ends every track with end-of-track and writes the file; false with a message on failure
-  // (nothing half-written is left behind).
+  // Ends every track with end-of-track and writes the file (opening it first if Open() was not
+  // called); false with a message on failure (nothing half-written is left behind).
   bool Finish(std::string& error);
+
+  // Events that do not fit the format throw std::out_of_range or std::invalid_argument with a
+  // description for the user; the track is left as it was.
 
  private:
   struct Track {
@@ -39,7 +50,11 @@ class MidiFileWriter {
   Track& Current();
   void AddDelta(uint32_t deltaTicks);
 
+  void RemoveTemp();
+
   std::string path_;
+  std::string tempPath_;  // "" until Open()
+  std::ofstream temp_;
   int division_ = 120;
   int current_ = 1;
   std::vector<Track> tracks_;

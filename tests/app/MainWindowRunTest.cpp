@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "app/ChannelPanel.h"
+#include "common/GuardedApplication.h"
 #include "app/MainWindowTestSupport.h"
 #include "app/frmMidi.h"
 #include "editor/Form2.h"
@@ -172,6 +173,37 @@ TEST_F(MainWindowRun, ClosingWhilePlayingStopsTheSongFirst) {
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back(), (std::vector<uint8_t>{0xB0, 123, 0}));
   EXPECT_FALSE(w.State().MidiOutHandle);  // the ports were closed after the song
+}
+
+// The last guard: an error that escapes an event handler while a song plays is shown in a box,
+// the song stops with All Notes Off, and the window goes on working.
+TEST_F(MainWindowRun, AnErrorNoHandlerCaughtIsShownAndTheSongStops) {
+  auto* guarded = dynamic_cast<tz::GuardedApplication*>(&TestApp());
+  ASSERT_NE(guarded, nullptr);
+  std::string song = "PACE=120\r\nPOLYDUR=TRUE\r\nPOLYPHONY=1\r\n[NOTES]\r\n";
+  for (int i = 0; i < 40; ++i) song += "4C\r\n";  // 20 seconds
+  WriteFile("long.hds", song);
+  const auto system = RecorderSystem();
+  frmMidi w(&host_);
+  guarded->onUnhandled = [&w](const std::string& what) { w.ReportUnhandledError(what); };
+  w.StartUp(settings_, nullptr);
+  ASSERT_TRUE(w.LoadSong((folder_ / "long.hds").string()));
+  std::string error;
+  w.State().MidiOutHandle = recorder_->OpenOutput(0, error);
+  w.Sound().OutputReady = true;
+  w.show();
+  QTimer::singleShot(500, &w, [] { throw std::runtime_error("Something broke"); });
+  const int64_t start = clock_.NowUs();
+  w.Command2->click();
+  guarded->onUnhandled = nullptr;
+  EXPECT_LT(clock_.NowUs() - start, 3'000'000);  // stopped long before the song's end
+  EXPECT_EQ(host_.MessageTexts(), std::vector<std::string>{"Error: Something broke"});
+  EXPECT_EQ(host_.shown.at(0).icon, tz::Icon::Exclamation);
+  EXPECT_FALSE(w.Player().IsRunning());
+  EXPECT_TRUE(w.List1->isEnabled());
+  const auto sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), (std::vector<uint8_t>{0xB0, 123, 0}));
 }
 
 TEST_F(MainWindowRun, MaximisingSwitchesFromTheFretboardToTheDulcimer) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "app/RecordCommand.h"
 #include "common/Clock.h"
@@ -157,6 +159,71 @@ TEST_F(RecordCommandTest, NotSilentPlaysToThePortToo) {
   const auto csv = Csv();
   EXPECT_TRUE(Has(csv, "0, 0, Header, 1, 2, 240"));
   EXPECT_TRUE(Has(csv, "2, 80, Note_on_c, 0, 60, 90"));
+}
+
+// Options a MIDI file cannot hold, and a folder that cannot take the file: "Error: " with the
+// reason, before anything plays; nothing is recorded and no file is left.
+TEST_F(RecordCommandTest, OptionsOrAFolderTheFileCannotTakeStopBeforeThePlayer) {
+  struct Case {
+    const char* name;
+    std::function<void(app::RecordForm&)> answer;
+    std::string target;
+    std::string error;
+  };
+  const std::string notAFolder = folder.File("plain.txt");
+  std::ofstream(notAFolder) << "x";
+  const std::vector<Case> cases = {
+      {"empty numerator", [](app::RecordForm& f) { f.Text1[0] = ""; }, "", "the time signature 0/8"},
+      {"numerator 0", [](app::RecordForm& f) { f.Text1[0] = "0"; }, "", "the time signature 0/8"},
+      {"tempo 3", [](app::RecordForm& f) { f.Text1[2] = "3"; }, "", "a tempo of 20000000 microseconds"},
+      {"tempo 1", [](app::RecordForm& f) { f.Text1[2] = "1"; }, "", "a tempo of 60000000 microseconds"},
+      {"missing folder", nullptr, folder.File("gone/take.mid"), "Could not write the file"},
+      {"a file for a folder", nullptr, notAFolder + "/take.mid", "Could not write the file"},
+  };
+  const std::string goodPath = path;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.shown.clear();
+    labelShown.clear();
+    path = c.target.empty() ? goodPath : c.target;
+    if (c.answer) answers.push_back(c.answer);
+    Run();
+    ASSERT_EQ(host.MessageTexts().size(), 1u);
+    EXPECT_EQ(host.MessageTexts()[0].rfind("Error: ", 0), 0u) << host.MessageTexts()[0];
+    EXPECT_NE(host.MessageTexts()[0].find(c.error), std::string::npos) << host.MessageTexts()[0];
+    EXPECT_EQ(host.shown[0].icon, tz::Icon::Exclamation);
+    EXPECT_TRUE(labelShown.empty()) << "the player never starts";
+    EXPECT_TRUE(recorder.Messages().empty());
+    EXPECT_FALSE(state.Recording);
+    EXPECT_EQ(state.Midifile1, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(command.RecordFolder, "/music/");
+    answers.clear();
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) left.push_back(entry.path().string());
+  EXPECT_EQ(left, std::vector<std::string>{notAFolder}) << "no temporary file stays behind";
+}
+
+// The ticks per millisecond come from a quotient in double precision: at pace 50 with 120
+// ticks a quarter they are 0.1, so a note-off delay of 5 ms is half a tick and rounds up.
+TEST_F(RecordCommandTest, NotesAfterANoteOffDelayKeepTheirTick) {
+  header.Pace = 50;
+  header.SingleBeatNote = 4;
+  header.BeatsPerMeasure = 4;
+  lines = {{"4C", 0}, {"4D", 0}, {"4E", 0}};
+  player.SetSong(header, lines);
+  state.NoteOffDelay = 5;
+  Run();
+  EXPECT_FLOAT_EQ(state.RecordTicksPerMs, 0.1f);
+  std::vector<std::string> notes;
+  for (const std::string& line : Csv())
+    if (line.find("Note_o") != std::string::npos) notes.push_back(line);
+  ASSERT_GE(notes.size(), 6u);
+  notes.resize(6);  // the end of the playback may repeat the last note-off
+  EXPECT_EQ(notes, (std::vector<std::string>{"2, 20, Note_on_c, 0, 60, 90", "2, 140, Note_off_c, 0, 60, 64",
+                                             "2, 141, Note_on_c, 0, 62, 90", "2, 261, Note_off_c, 0, 62, 64",
+                                             "2, 262, Note_on_c, 0, 64, 90", "2, 382, Note_off_c, 0, 64, 64"}));
 }
 
 }  // namespace

@@ -234,4 +234,56 @@ TEST_F(TerminalPlayer, MidFileReadBackByMidicsv) {
   has("2, 400, Control_c, 1, 123, 0");
 }
 
+// Values a MIDI file cannot hold, and a folder that cannot take the file: "Error: " names the
+// problem, nothing plays and no file is left behind.
+TEST_F(TerminalPlayer, RecordingThatCannotStartSaysWhyAndPlaysNothing) {
+  const std::string notAFolder = Song("plain.txt", {"x"});
+  struct Case {
+    std::vector<std::string> header;
+    std::string mid;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"BEATS PER MEASURE=0"}, "zero.mid", "the time signature 0/4"},
+      {{"BEATS PER MEASURE=-3"}, "negative.mid", "the time signature -3/4"},
+      {{"PACE=3"}, "slow.mid", "a tempo of 20000000 microseconds"},
+      {{"PACE=1"}, "slowest.mid", "a tempo of 60000000 microseconds"},
+      {{}, "no-such-folder/take.mid", "Could not write the file"},
+      {{}, "plain.txt/take.mid", "Could not write the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mid);
+    std::vector<std::string> lines = {"NAME=Bad", "PACE=100"};
+    lines.insert(lines.end(), c.header.begin(), c.header.end());
+    lines.insert(lines.end(), {"POLYDUR=TRUE", "POLYPHONY=1", "[NOTES]", "4C"});
+    const std::string mid = dir_ + "/" + c.mid;
+    const auto r = Play({Song("bad.hds", lines), "--mid", mid});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("Error: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("recorded as"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(mid));
+  }
+  (void)notAFolder;
+  // Nothing of ours is left in the song's folder either.
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// "[Time /4]" reads as upper number 0: the take is kept, that one record is left out and named.
+TEST_F(TerminalPlayer, ARecordTheFileCannotHoldIsLeftOutAndNamed) {
+  const std::string mid = dir_ + "/time.mid";
+  const auto r = Play({Song("time.hds", {"NAME=Time", "PACE=100", "POLYDUR=TRUE", "POLYPHONY=1", "[NOTES]", "4C",
+                                         "[Time /4]", "[Time 3/4]", "4D"}),
+                       "--mid", mid});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "The file was recorded as " + mid +
+                       "\r\n\r\nLeft out, as a MIDI file cannot hold them:\r\nTime signature 0/4\n");
+  const auto csv = RunProcess("midicsv", {mid});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  EXPECT_NE(csv.out.find("1, 160, Time_signature, 3, 2, 24, 8\n"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find("2, 160, Note_on_c, 0, 62, 90\n"), std::string::npos) << csv.out;
+  EXPECT_EQ(csv.out.find("Time_signature, 0,"), std::string::npos) << csv.out;
+}
+
 }  // namespace

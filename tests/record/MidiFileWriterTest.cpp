@@ -148,3 +148,22 @@ TEST(MidiFileWriter, WritesIntoAMissingFolderFailWithTheName) {
   EXPECT_FALSE(w.Finish(error));
   EXPECT_NE(error.find("/nonexistent-folder-tz/x.mid"), std::string::npos);
 }
+
+// The file is created when the recording opens it, so an unwritable place shows at once; a
+// recording that is never finished leaves nothing behind.
+TEST(MidiFileWriter, OpenCreatesTheFileAtOnceAndAnUnfinishedOneLeavesNothing) {
+  TempFolder dir;
+  {
+    MidiFileWriter w(dir.File("take.mid"));
+    std::string error;
+    ASSERT_TRUE(w.Open(error)) << error;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    w.AddShort(0, 0x90, 60, 90);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
+
+  MidiFileWriter lost(dir.File("no-such-folder/take.mid"));
+  std::string error;
+  EXPECT_FALSE(lost.Open(error));
+  EXPECT_EQ(error.rfind("Could not write the file " + dir.File("no-such-folder/take.mid") + ": ", 0), 0u) << error;
+}
