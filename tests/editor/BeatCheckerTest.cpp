@@ -184,6 +184,9 @@ TEST(BeatChecker, ALineThatCannotBeCountedIsReportedAndTheListStays) {
       {Song({"0C/4E/4G"}), 2},                                   // duration 0
       {{"Polyphony=3", "Beats Per Measure=3/4", "[Notes]", "4C/4E/4G"}, 1},
       {Song({"[Time 3]", "4C/4E/4G"}), 2},
+      {Song({"4C/4E/4G", "[Bar 9E9]", "4C/4E/4G"}), 3},          // a bar number past 32 bits
+      // the next bar number would not fit 32 bits: named where the bar would go
+      {Song({"[Bar 2147483647]", "1C/1E/1G", "1C/1E/1G", "1C/1E/1G"}), 4},
   };
   for (const Case& c : cases) {
     Doc d;
