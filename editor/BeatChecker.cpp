@@ -52,7 +52,8 @@ class BeatRun {
   bool Run();
 
  private:
-  void FindLastBar();
+  // False when the last bar line's number cannot be continued (reported, the run stops).
+  bool FindLastBar();
   std::optional<size_t> HeaderPass();
   void ReportProblem(int i, const std::string& reason);
   bool NotesPass(size_t first);
@@ -77,15 +78,21 @@ class BeatRun {
   std::string output_;
 };
 
-void BeatRun::FindLastBar() {
+bool BeatRun::FindLastBar() {
   for (int b = static_cast<int>(Lines().size()) - 1; b >= 0; --b) {
     const std::string& line = Lines()[b];
     const size_t blank = line.find(' ');
     if (!tz::StartsWithNoCase(line, "[Bar") || blank == std::string::npos) continue;
     barsAfter_ = b + 1;
-    barNumber_ = tz::ToInt32(tz::RoundHalfEven(tz::LeadingNumber(std::string_view(line).substr(blank + 1))));
-    return;
+    try {
+      barNumber_ = tz::ToInt32(tz::RoundHalfEven(tz::LeadingNumber(std::string_view(line).substr(blank + 1))));
+    } catch (const std::exception&) {
+      ReportProblem(b, "the bar number does not fit 32 bits");
+      return false;
+    }
+    return true;
   }
+  return true;
 }
 
 std::optional<size_t> BeatRun::HeaderPass() {
@@ -111,7 +118,10 @@ std::optional<size_t> BeatRun::HeaderPass() {
 }
 
 void BeatRun::ReportProblem(int i, const std::string& reason) {
-  host_.MsgBox("The beats cannot be counted on line " + std::to_string(i) + ":\r\n" + Lines()[i] + "\r\n" + reason,
+  // A problem past the last line (where a last bar line would go) is shown with the last line.
+  const int last = static_cast<int>(Lines().size()) - 1;
+  const std::string& text = Lines().empty() ? std::string() : Lines()[static_cast<size_t>(std::min(i, last))];
+  host_.MsgBox("The beats cannot be counted on line " + std::to_string(i) + ":\r\n" + text + "\r\n" + reason,
                tz::Buttons::OK, tz::Icon::Exclamation, tz::kAppTitle);
   StopAt(i);
 }
@@ -198,6 +208,10 @@ bool BeatRun::EndMeasure(int i) {
     }
   }
   if (addBars && i > barsAfter_) {
+    if (barNumber_ == INT32_MAX) {
+      ReportProblem(i, "the next bar number does not fit 32 bits");
+      return false;
+    }
     output_ += "[Bar " + std::to_string(++barNumber_) + "]\r\n";
     wroteBar_ = true;
   }
@@ -207,7 +221,7 @@ bool BeatRun::EndMeasure(int i) {
 }
 
 bool BeatRun::Run() {
-  if (addBars) FindLastBar();
+  if (addBars && !FindLastBar()) return false;
   const std::optional<size_t> notesStart = HeaderPass();
   if (!notesStart || !NotesPass(*notesStart)) return false;
   if (output_.size() >= 2) output_.resize(output_.size() - 2);

@@ -9,8 +9,9 @@ struct LagStats {
   int32_t LagCount = 0;
   int32_t LagMax = 0;
   int32_t LagMaxLine = 0;
-  int32_t LagTotal = 0;
-  int32_t PredictedMs = 0;
+  // Sums over every pass of every repeat: they can outgrow 32 bits.
+  int64_t LagTotal = 0;
+  int64_t PredictedMs = 0;
   int64_t StartUs = 0;  // the start of playing, on the playback's clock
 
   // Accounts one entry's wait: `lagMs` spent in its cycle, `lastNoteLine` the line last handled.

@@ -1,6 +1,7 @@
 #include "player/LineReader.h"
 
 #include <cmath>
+#include <optional>
 
 #include "common/NumberText.h"
 #include "common/Rounding.h"
@@ -89,18 +90,20 @@ bool LineReader::ReadLine(int i, const std::string& s) {
   return true;
 }
 
-// A directive row sorts just before the earliest moment at which a voice's note ends.
+// A directive row sorts just before the earliest moment at which a voice's note ends, or at 0
+// before any note. However late that is: a fixed "none yet" mark would move the directives of a
+// long song (a [Repeat End] after hours of slow notes) to its start.
 int LineReader::NewEvent(int i) {
   const int r = grid_.NewRow();
   SongEvent& first = grid_.Cell(r, 1);
   first.Line = i;
-  first.Time = 9999999;
+  std::optional<int32_t> earliest;
   for (int v = 1; v <= voices_; ++v) {
     grid_.Cell(r, v).Note = kNothing;
     const int32_t next = voiceClock_[v].NextTime;
-    if (next > 0 && next - 1 < first.Time) first.Time = next - 1;
+    if (next > 0 && (!earliest || next - 1 < *earliest)) earliest = next - 1;
   }
-  if (first.Time == 9999999) first.Time = 0;
+  first.Time = earliest.value_or(0);
   first.Note = kDirective;
   return r;
 }
@@ -179,7 +182,8 @@ void LineReader::ReadEnding(const std::string& s) {
 
 void LineReader::ReadRepeatEnd(int i) {
   grid_.Cell(NewEvent(i), 1).RepeatEnd = -1;
-  --repeatDepth_;
+  // An end with no open repeat leaves the depth at 0; playing it shows the problem message.
+  if (repeatDepth_ > 0) --repeatDepth_;
 }
 
 bool LineReader::ReadNotes(int i, const std::string& s) {
@@ -200,10 +204,25 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   }
   // A line starts at the average of the moments the previous notes of its voices end.
   const int32_t start = l == 0 ? 0 : tz::ToInt32(static_cast<double>(sum) / l);
+  std::vector<int32_t> next(static_cast<size_t>(voices_) + 1);
+  for (int v = 1; v <= voices_; ++v) {
+    const SongEvent& cell = grid_.Cell(r, v);
+    if (cell.Note < kRest) continue;
+    try {
+      next[v] = Ms32(int64_t{start} + cell.Duration);
+    } catch (const std::exception&) {
+      // A line whose notes would end past the clock's range is left out whole.
+      for (int w = 1; w <= voices_; ++w) {
+        grid_.Cell(r, w) = SongEvent{};
+        grid_.Cell(r, w).Note = kNothing;
+      }
+      throw;
+    }
+  }
   for (int v = 1; v <= voices_; ++v) {
     SongEvent& cell = grid_.Cell(r, v);
     cell.Time = start;
-    if (cell.Note >= kRest) voiceClock_[v].NextTime = start + cell.Duration;
+    if (cell.Note >= kRest) voiceClock_[v].NextTime = next[v];
   }
   pendingEnding_ = 0;
   pendingRepeatCount_ = 0;

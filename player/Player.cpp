@@ -1,5 +1,7 @@
 #include "player/Player.h"
 
+#include <algorithm>
+
 #include "common/Clock.h"
 #include "common/Host.h"
 #include "common/NumberText.h"
@@ -60,12 +62,25 @@ void Player::Command1_Click() { playState_ = kStopRequested; }
 void Player::cmdAllNotesOff_Click() {
   const PlayerSettings s = running_ ? active_ : (readSettings ? readSettings() : settings);
   if (!s.OutputReady) return;
-  for (int c = 0; c < state_.ChannelCount; ++c) {
+  const int songChannels = std::clamp<int>(state_.ChannelCount, 0, 16);
+  for (int c = 0; c < 16; ++c) {
+    if (c >= songChannels && !(noteOnChannels_ & (1u << c))) continue;
     state_.MsgStatus = 176 + c;
     state_.MsgData1 = 123;
     state_.MsgData2 = 0;
     midi::SendShortMsg(state_);
   }
+}
+
+void Player::Send(int32_t status, int32_t data1, int32_t data2) {
+  state_.MsgStatus = status;
+  state_.MsgData1 = data1;
+  state_.MsgData2 = data2;
+  // The channel as it goes on the wire: a "[Midi" value above 255 runs into the next byte.
+  uint8_t bytes[3];
+  if (midi::ShortMsgBytes(midi::PackShortMsg(state_), bytes) == 3 && (bytes[0] & 0xF0) == 0x90)
+    noteOnChannels_ |= static_cast<uint16_t>(1u << (bytes[0] & 0x0F));
+  midi::SendShortMsg(state_);
 }
 
 void Player::List1_DblClick() { Command2_Click(); }
@@ -157,6 +172,7 @@ void Player::RunPlayback() {
   active_ = readSettings ? readSettings() : settings;
   readingLine_ = -1;
   playingEntry_ = 0;
+  noteOnChannels_ = 0;
   host_.SetPointer(tz::Pointer::Hourglass);
   playState_ = kPlaying;
   view_.FormEnableToggle(false);

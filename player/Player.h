@@ -67,7 +67,8 @@ class Player {
   void Command2_Click();
   // Command1: requests a stop, whatever the state.
   void Command1_Click();
-  // All Notes Off on every channel of the song, when an output is ready.
+  // All Notes Off on every channel of the song and on every other channel the last playback
+  // sent a note on (a "[Midi" line may address any), when an output is ready.
   void cmdAllNotesOff_Click();
   // List1's double click (the window calls it only while Command2 is enabled).
   void List1_DblClick();
@@ -107,6 +108,8 @@ class Player {
   Flow Guard(const std::function<void()>& step);
   void Pause();
   void WaitUntilScheduleUs(int64_t dueUs);
+  // Every message of the playback: SendShortMsg, noting the channels that got a note on.
+  void Send(int32_t status, int32_t data1, int32_t data2);
   void Highlight(int line);
   int16_t PanelChannel() const;
 
@@ -145,6 +148,7 @@ class Player {
   double secsPerWholeNote_ = 0;
   int64_t scheduleUs_ = 0;  // the absolute due time of the next wait's end
   int32_t lastNoteLine_ = 0;  // the line last handled as a note, for the lag statistics
+  uint16_t noteOnChannels_ = 0;  // bit c: the playback sent a note on on channel c
 
   EventGrid eventGrid_;
   Timeline timeline_;

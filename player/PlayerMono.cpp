@@ -16,13 +16,6 @@ namespace {
 
 int16_t LimitVelocity(int16_t v) { return v >= 128 ? 127 : (v < 1 ? 1 : v); }
 
-void Send(midi::State& s, int32_t status, int32_t data1, int32_t data2) {
-  s.MsgStatus = status;
-  s.MsgData1 = data1;
-  s.MsgData2 = data2;
-  midi::SendShortMsg(s);
-}
-
 }  // namespace
 
 Player::Flow Player::PlayMonoLine(int i) {
@@ -52,7 +45,7 @@ Player::Flow Player::PlayMonoLine(int i) {
             const int d = state_.DefaultDynamic - 1;
             const float velocity = static_cast<float>(state_.ChannelInstrument.at(static_cast<size_t>(state_.MonoChannel)).at(1)) *
                                    state_.DynFactors.at(static_cast<size_t>(d));
-            Send(state_, 144 + state_.MonoChannel, n, LimitVelocity(tz::ToInt16(velocity)));
+            Send(144 + state_.MonoChannel, n, LimitVelocity(tz::ToInt16(velocity)));
           }
         }) == Flow::End)
       return Flow::End;
@@ -71,7 +64,7 @@ Player::Flow Player::PlayMonoLine(int i) {
         for (const auto& n : notes) {
           if (!n) continue;
           if (active_.OutputReady)
-            Send(state_, 128 + channel, *n, state_.ChannelInstrument.at(static_cast<size_t>(channel)).at(2));
+            Send(128 + channel, *n, state_.ChannelInstrument.at(static_cast<size_t>(channel)).at(2));
           if (view_.Check2()) view_.ShowNote(*n, 0);
         }
       }) == Flow::End)

@@ -14,13 +14,6 @@ namespace player {
 
 namespace {
 
-void Send(midi::State& s, int32_t status, int32_t data1, int32_t data2) {
-  s.MsgStatus = status;
-  s.MsgData1 = data1;
-  s.MsgData2 = data2;
-  midi::SendShortMsg(s);
-}
-
 using Tables = Player::PlayingTables;
 
 }  // namespace
@@ -95,7 +88,7 @@ void Player::NoteOffStep(int p) {
   const bool held = (Tables::At(t.SlurDepth, V) != 0 || N <= -2) && (N == S || N <= -2) && p != n && F != -1;
   if (S >= 0 && active_.OutputReady && !held) {
     const size_t column = 2 + static_cast<size_t>(Tables::At(t.VelocityColumn, V));
-    Send(state_, 128 + V - 1, S, state_.ChannelInstrument.at(static_cast<size_t>(V - 1)).at(column));
+    Send(128 + V - 1, S, state_.ChannelInstrument.at(static_cast<size_t>(V - 1)).at(column));
   }
   if (N >= -1 && state_.NoteOffDelay > 0) {
     scheduleUs_ += static_cast<int64_t>(state_.NoteOffDelay) * 1000;
@@ -150,7 +143,7 @@ Player::Outcome Player::HandleEntry(int& p) {
       return Outcome::Wait;
     }
     if (active_.OutputReady && E.MidiStatus > 0) {
-      Send(state_, E.MidiStatus, E.MidiData1, E.MidiData2);
+      Send(E.MidiStatus, E.MidiData1, E.MidiData2);
       if (E.MidiStatus >= 192 && E.MidiStatus <= 207) state_.ProgramsDirty = true;
       return Outcome::Wait;
     }
@@ -165,7 +158,8 @@ Player::Outcome Player::HandleEntry(int& p) {
       if (F.Pass == 0) F.Pass = 1;
       ++F.Pass;
       if (E.RepeatEnd == -1) {
-        if (F.Pass > F.RepeatCount) {
+        // A body that never waits would replay in no time: its passes are over at once.
+        if (F.Pass > F.RepeatCount || !timeline_.WaitsBetween(F.StartIndex, p)) {
           --t.RepeatDepth;
           return Outcome::Wait;
         }
@@ -208,7 +202,7 @@ void Player::NoteProcessing(int p) {
   const int16_t N = E.Note;
   int16_t& sounding = Tables::At(t.SoundingNote, V);
   int16_t& slur = Tables::At(t.SlurDepth, V);
-  if ((slur == 0 || N != sounding) && active_.OutputReady && N >= 0) Send(state_, 144 + V - 1, N, E.Velocity);
+  if ((slur == 0 || N != sounding) && active_.OutputReady && N >= 0) Send(144 + V - 1, N, E.Velocity);
   if (view_.Check1() && N >= -1) Highlight(E.Line);
   sounding = N;
   lastNoteLine_ = E.Line;
@@ -217,9 +211,9 @@ void Player::NoteProcessing(int p) {
   int16_t& column = Tables::At(t.VelocityColumn, V);
   // The legato footswitch goes out whether or not an output is ready.
   if (tz::EqualsNoCase(E.Mark, "Lb")) {
-    if (++legato == 1) Send(state_, 176 + V - 1, 68, 127);
+    if (++legato == 1) Send(176 + V - 1, 68, 127);
   } else if (tz::EqualsNoCase(E.Mark, "Le")) {
-    if (--legato == 0) Send(state_, 176 + V - 1, 68, 0);
+    if (--legato == 0) Send(176 + V - 1, 68, 0);
   } else if (tz::EqualsNoCase(E.Mark, "Sb")) {
     ++slur;
     column = 2;

@@ -1,6 +1,7 @@
 #pragma once
 // A run-time error of a playback: reported with its description and the user decides whether
 // the playback goes on (the failing step is skipped) or ends.
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,10 @@ inline constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
 inline constexpr const char* kDivisionByZero = "Division by zero";
 inline constexpr const char* kInvalidCall = "Invalid procedure call or argument";
 inline constexpr const char* kOverflow = "Overflow";
+
+// Times are summed in 64 bits; one that does not fit the 32-bit ms of the tables is an Overflow
+// run-time error.
+int32_t Ms32(int64_t ms);
 
 // The description shown for any error that reached the playback.
 std::string ErrorDescription(const std::exception& e);

@@ -1,5 +1,6 @@
 #include "player/Timeline.h"
 
+#include <algorithm>
 #include <map>
 
 #include "player/RunTimeError.h"
@@ -25,6 +26,12 @@ int32_t Timeline::EndingStart(int32_t group, int32_t index) const {
   if (group < 1 || group > kEndingGroups || index < 1 || index > kEndingsPerGroup)
     throw RunTimeError(kSubscriptOutOfRange);
   return endingStart_[group][index];
+}
+
+bool Timeline::WaitsBetween(int from, int to) const {
+  for (int i = std::max(from, 1); i < to && i <= Count(); ++i)
+    if (entries_[static_cast<size_t>(i)].Time > 0) return true;
+  return false;
 }
 
 void Timeline::Append(const TimelineEvent& e) {
@@ -95,17 +102,29 @@ bool Timeline::Build(const EventGrid& grid, int itemCount, bool wholeSong, const
     if (last[v].Note < 0) continue;
     TimelineEvent end;
     end.Note = kDirective;
-    end.Time = last[v].Start + last[v].Duration;
     end.Voice = static_cast<int16_t>(v);
     end.Duration = last[v].Duration;
     end.Line = itemCount - 1;
     end.ForceOff = -1;
+    try {
+      end.Time = Ms32(int64_t{last[v].Start} + last[v].Duration);
+    } catch (const std::exception& e) {
+      if (!onError(e)) return false;
+      continue;  // the voice's note then ends with the playback
+    }
     Append(end);
   }
 
   ShellSort(entries_);
   const int n = Count();
-  for (int i = 1; i < n; ++i) entries_[i].Time = entries_[i + 1].Time - entries_[i].Time;
+  for (int i = 1; i < n; ++i) {
+    try {
+      entries_[i].Time = Ms32(int64_t{entries_[i + 1].Time} - entries_[i].Time);
+    } catch (const std::exception& e) {
+      if (!onError(e)) return false;
+      entries_[i].Time = 0;
+    }
+  }
   if (n >= 1) entries_[n].Time = 0;
 
   if (!wholeSong) return true;

@@ -41,6 +41,9 @@ class Timeline {
   // 50 or an ending above 10 is a run-time error.
   int32_t EndingStart(int32_t group, int32_t index) const;
 
+  // True when an entry from `from` up to (not including) `to` waits before the next one.
+  bool WaitsBetween(int from, int to) const;
+
   // The exact shell sort of the player, exposed for tests: by Time, then Voice, entries 1..n.
   static void ShellSort(std::vector<TimelineEvent>& oneBased);
 

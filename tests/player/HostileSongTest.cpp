@@ -60,6 +60,16 @@ TEST_F(PlayerTest, ATimePast32BitsIsAnOverflowErrorOnItsLineAndTheRestKeepTheirT
   EXPECT_EQ(NotesOn(), (std::vector<int>{60, 62, 64, 65}));
 }
 
+TEST_F(PlayerTest, PredictedTimeOfRepeatedLongNotesIsSummedPast32Bits) {
+  header.Pace = 1;
+  header.SingleBeatNote = 32767;
+  player.settings.DisplayStats = true;
+  PolySong(1, {"[Repeat 2x]", "1C", "[Repeat End]"});
+  player.Command2_Click();
+  EXPECT_EQ(NotesOn(), (std::vector<int>{60, 60})) << ::testing::PrintToString(host.MessageTexts());
+  EXPECT_GT(player.Stats().PredictedMs, int64_t{std::numeric_limits<int32_t>::max()});
+}
+
 TEST(HostileTimelineTest, AWaitPast32BitsIsAnOverflowErrorOfTheBuild) {
   EventGrid grid(4, 1);
   for (int32_t time : {std::numeric_limits<int32_t>::min() + 5, std::numeric_limits<int32_t>::max() - 5}) {
