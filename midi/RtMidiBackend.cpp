@@ -243,12 +243,6 @@ class RtInput : public MidiInput {
 
 }  // namespace
 
-struct RtMidiBackend::Engine {
-  ErrorSink outSink, inSink;
-  std::unique_ptr<RtMidiOut> out;
-  std::unique_ptr<RtMidiIn> in;
-};
-
 std::vector<std::string> RtMidiBackend::CompiledApis() {
   std::vector<RtMidi::Api> apis;
   RtMidi::getCompiledApi(apis);
@@ -257,44 +251,59 @@ std::vector<std::string> RtMidiBackend::CompiledApis() {
   return names;
 }
 
+namespace {
+
+// Lists the ports of one direction with a client opened for the listing only: an RtMidi client
+// of JACK wakes at every JACK period (ALSA's holds a sequencer client), so none stays open
+// while no port of the API is in use. False with the API's error text when it does not work.
+template <class Rt>
+bool ListPorts(RtMidi::Api api, const char* role, std::vector<std::string>& names, std::string& error) {
+  ErrorSink sink;
+  std::unique_ptr<Rt> rt;
+  try {
+    rt = std::make_unique<Rt>(api, std::string(kClientName) + " " + role);
+  } catch (const RtMidiError& e) {
+    error = e.getMessage();
+    return false;
+  }
+  rt->setErrorCallback(&ErrorSink::Callback, &sink);
+  // A JACK object with no server constructs fine and only warns when asked for its ports.
+  names = PortNames(*rt, sink);
+  if (sink.failed) {
+    error = sink.text;
+    names.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<RtMidiBackend> RtMidiBackend::Create(const std::string& apiName, std::string& error) {
   const RtMidi::Api api = RtMidi::getCompiledApiByName(apiName);
   if (api == RtMidi::UNSPECIFIED) {
     error = "The MIDI API \"" + apiName + "\" is not built in.";
     return nullptr;
   }
-  auto engine = std::make_unique<Engine>();
-  try {
-    engine->out = std::make_unique<RtMidiOut>(api, std::string(kClientName) + " list out");
-    engine->in = std::make_unique<RtMidiIn>(api, std::string(kClientName) + " list in");
-  } catch (const RtMidiError& e) {
-    error = e.getMessage();
+  std::vector<std::string> names;
+  if (!ListPorts<RtMidiOut>(api, "list out", names, error) || !ListPorts<RtMidiIn>(api, "list in", names, error))
     return nullptr;
-  }
-  engine->out->setErrorCallback(&ErrorSink::Callback, &engine->outSink);
-  engine->in->setErrorCallback(&ErrorSink::Callback, &engine->inSink);
-  // A JACK object with no server constructs fine and only warns when asked for its ports.
-  engine->out->getPortCount();
-  engine->in->getPortCount();
-  if (engine->outSink.failed || engine->inSink.failed) {
-    error = engine->outSink.failed ? engine->outSink.text : engine->inSink.text;
-    return nullptr;
-  }
-  return std::unique_ptr<RtMidiBackend>(new RtMidiBackend(api, ApiDisplayName(api), std::move(engine)));
+  return std::unique_ptr<RtMidiBackend>(new RtMidiBackend(api, ApiDisplayName(api)));
 }
 
-RtMidiBackend::RtMidiBackend(int api, std::string apiName, std::unique_ptr<Engine> engine)
-    : api_(api), apiName_(std::move(apiName)), engine_(std::move(engine)) {}
+RtMidiBackend::RtMidiBackend(int api, std::string apiName) : api_(api), apiName_(std::move(apiName)) {}
 
 RtMidiBackend::~RtMidiBackend() = default;
 
 std::vector<std::string> RtMidiBackend::OutputNames() {
-  outputNames_ = PortNames(*engine_->out, engine_->outSink);
+  std::string error;
+  ListPorts<RtMidiOut>(static_cast<RtMidi::Api>(api_), "list out", outputNames_, error);
   return outputNames_;
 }
 
 std::vector<std::string> RtMidiBackend::InputNames() {
-  inputNames_ = PortNames(*engine_->in, engine_->inSink);
+  std::string error;
+  ListPorts<RtMidiIn>(static_cast<RtMidi::Api>(api_), "list in", inputNames_, error);
   return inputNames_;
 }
 

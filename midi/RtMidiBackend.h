@@ -30,13 +30,12 @@ class RtMidiBackend : public MidiBackend {
   std::unique_ptr<MidiInput> OpenInputNamed(const std::string& name, InputCallback callback,
                                             std::string& error) override;
 
-  struct Engine;  // the RtMidi objects used for listing
-
+  // No RtMidi client stays open between calls: listing opens one for the listing, and each
+  // open port holds its own.
  private:
-  RtMidiBackend(int api, std::string apiName, std::unique_ptr<Engine> engine);
+  RtMidiBackend(int api, std::string apiName);
   int api_;
   std::string apiName_;
-  std::unique_ptr<Engine> engine_;
   std::vector<std::string> outputNames_;  // as last listed
   std::vector<std::string> inputNames_;
 };

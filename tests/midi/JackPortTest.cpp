@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <RtMidi.h>
+#include <jack/jack.h>
 
 #include <chrono>
 #include <regex>
@@ -141,4 +142,47 @@ TEST_F(JackPort, ThruRoutesTheInputToTheOutputInsideJack) {
   EXPECT_EQ(displayed, 0);
   EXPECT_EQ(tztest::RunProgram({"jack_lsp", "-c", keysPort}, status).find(dumpPort), std::string::npos)
       << "closing the input leaves the connection behind";
+}
+
+// A client without ports is invisible to jack_lsp: ask the server by name.
+class JackClientNames {
+ public:
+  JackClientNames() : client_(jack_client_open(("tz_probe_" + std::to_string(::getpid())).c_str(), JackNoStartServer, nullptr)) {}
+  ~JackClientNames() {
+    if (client_) jack_client_close(client_);
+  }
+  bool Ready() const { return client_ != nullptr; }
+  bool Has(const std::string& name) const {
+    char* uuid = jack_get_uuid_for_client_name(client_, name.c_str());
+    if (uuid) jack_free(uuid);
+    return uuid != nullptr;
+  }
+
+ private:
+  jack_client_t* client_;
+};
+
+// Listing opens a client for the listing only (each one wakes at every JACK period), and an open
+// port holds its client until it closes: an idle program has none on the server.
+TEST_F(JackPort, NoClientOfOursStaysOpenWhileNoPortIs) {
+  JackClientNames server;
+  ASSERT_TRUE(server.Ready());
+  const std::vector<std::string> ours = {"Tarrovane_Zudeva list out", "Tarrovane_Zudeva list in",
+                                         "Tarrovane_Zudeva out", "Tarrovane_Zudeva in"};
+  auto open = [&] {
+    std::vector<std::string> names;
+    for (const auto& n : ours)
+      if (server.Has(n)) names.push_back(n);
+    return names;
+  };
+  EXPECT_FALSE(rig.system.Outputs().empty());
+  rig.system.Inputs();
+  EXPECT_EQ(open(), std::vector<std::string>{});
+
+  rig.s.MidiOutDevice = DeviceIdOf("JACK: " + dumpPort);
+  midi::MidiOutPort(rig.s, "open");
+  ASSERT_TRUE(rig.s.MidiOutHandle);
+  EXPECT_EQ(open(), std::vector<std::string>{"Tarrovane_Zudeva out"});
+  midi::MidiOutPort(rig.s, "close");
+  EXPECT_EQ(open(), std::vector<std::string>{});
 }
