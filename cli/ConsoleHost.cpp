@@ -20,7 +20,8 @@ tz::Answer ConsoleAnswer(tz::Buttons buttons, bool answerYes) {
   return Answer::Cancel;
 }
 
-tz::Answer ConsoleHost::MsgBox(const std::string& text, tz::Buttons buttons, tz::Icon icon, const std::string&) {
+tz::Answer ConsoleHost::MsgBox(const std::string& text, tz::Buttons buttons, tz::Icon icon, const std::string&,
+                               std::optional<tz::Answer>) {
   shown_.push_back(text);
   err_ << text << '\n';
   err_.flush();

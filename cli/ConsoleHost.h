@@ -20,7 +20,8 @@ class ConsoleHost : public tz::Host {
   // Runs once, from the event loop, when Ctrl-C was pressed.
   std::function<void()> onStop;
 
-  tz::Answer MsgBox(const std::string& text, tz::Buttons buttons, tz::Icon icon, const std::string& title) override;
+  tz::Answer MsgBox(const std::string& text, tz::Buttons buttons = tz::Buttons::OK, tz::Icon icon = tz::Icon::None,
+                    const std::string& title = {}, std::optional<tz::Answer> defaultButton = std::nullopt) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   void DoEvents() override;

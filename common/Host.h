@@ -17,9 +17,10 @@ enum class Pointer { Default, Hourglass };
 class Host {
  public:
   virtual ~Host() = default;
-  // A modal message box; an empty title means the program's title.
+  // A modal message box; an empty title means the program's title. `defaultButton` is the
+  // button Enter presses; without it the box's first button is.
   virtual Answer MsgBox(const std::string& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
-                        const std::string& title = {}) = 0;
+                        const std::string& title = {}, std::optional<Answer> defaultButton = std::nullopt) = 0;
   // A modal input box; nullopt when the user cancels.
   virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title = {},
                                               const std::string& defaultText = {}) = 0;

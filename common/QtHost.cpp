@@ -36,6 +36,19 @@ QMessageBox::Icon ToQt(Icon i) {
   return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButton ToQt(Answer a) {
+  switch (a) {
+    case Answer::OK: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Ignore: return QMessageBox::Ignore;
+  }
+  return QMessageBox::NoButton;
+}
+
 Answer FromQt(int button) {
   switch (button) {
     case QMessageBox::Ok: return Answer::OK;
@@ -50,8 +63,10 @@ Answer FromQt(int button) {
 
 }  // namespace
 
-Answer QtHost::MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
+Answer QtHost::MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
+                      std::optional<Answer> defaultButton) {
   QMessageBox box(ToQt(icon), TitleOr(title), Q(text), ToQt(buttons), owner_);
+  if (defaultButton) box.setDefaultButton(ToQt(*defaultButton));
   // A box must never appear under an hourglass: the user has to answer it.
   if (hourglass_) QApplication::setOverrideCursor(Qt::ArrowCursor);
   const int result = box.exec();

@@ -14,7 +14,8 @@ class QtHost : public Host {
   explicit QtHost(QWidget* owner = nullptr) : owner_(owner) {}
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
-  Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title) override;
+  Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
+                std::optional<Answer> defaultButton) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   void DoEvents() override;

@@ -8,8 +8,9 @@
 
 namespace tz {
 
-Answer ScriptedHost::MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
-  shown.push_back({Shown::Kind::MsgBox, text, title, buttons, icon, {}});
+Answer ScriptedHost::MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
+                            std::optional<Answer> defaultButton) {
+  shown.push_back({Shown::Kind::MsgBox, text, title, buttons, icon, {}, defaultButton});
   if (!answers.empty()) {
     const Answer a = answers.front();
     answers.pop_front();

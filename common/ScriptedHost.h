@@ -19,6 +19,7 @@ class ScriptedHost : public Host {
     Buttons buttons = Buttons::OK;
     Icon icon = Icon::None;
     std::string defaultText;  // an input box's default answer
+    std::optional<Answer> defaultButton;  // a message box's default button, when it names one
   };
 
   // Answers given to message boxes in order; when the script runs out, `defaultAnswer` is used
@@ -33,7 +34,9 @@ class ScriptedHost : public Host {
   std::string clipboard;
   int eventCalls = 0;
 
-  Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title) override;
+  // The same defaults as Host's, for tests that call it directly.
+  Answer MsgBox(const std::string& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+                const std::string& title = {}, std::optional<Answer> defaultButton = std::nullopt) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   void DoEvents() override;

@@ -74,7 +74,6 @@ class BeatRun {
   bool open_ = false;
   int32_t barNumber_ = 0;
   int barsAfter_ = 0;
-  bool wroteBar_ = false;
   std::string output_;
 };
 
@@ -213,7 +212,8 @@ bool BeatRun::EndMeasure(int i) {
       return false;
     }
     output_ += "[Bar " + std::to_string(++barNumber_) + "]\r\n";
-    wroteBar_ = true;
+    // Marked at once: a run stopped at a later measure still counts as a change.
+    doc_.EditorDirty = true;
   }
   std::fill(counts_.begin(), counts_.end(), 0.0f);
   open_ = false;
@@ -226,8 +226,6 @@ bool BeatRun::Run() {
   if (!notesStart || !NotesPass(*notesStart)) return false;
   if (output_.size() >= 2) output_.resize(output_.size() - 2);
   doc_.LoadEditorText(output_);
-  // The file changed only when a bar line was written (or channels were filled in).
-  if (wroteBar_) doc_.EditorDirty = true;
   return true;
 }
 
@@ -259,7 +257,8 @@ void RunBeatChecker(PolyDurEditor& doc, tz::Host& host) {
   } else {
     // An answer past the last voice checks every voice.
     run.firstIgnored = v <= 0 ? voices + 1 : std::min<int>(static_cast<int>(v), voices + 1);
-    run.addBars = host.MsgBox(kBarQuestion, tz::Buttons::YesNo, tz::Icon::Question, tz::kAppTitle) == tz::Answer::Yes;
+    run.addBars = host.MsgBox(kBarQuestion, tz::Buttons::YesNo, tz::Icon::Question, tz::kAppTitle, tz::Answer::No) ==
+                  tz::Answer::Yes;
   }
   host.SetPointer(tz::Pointer::Hourglass);
   run.Run();

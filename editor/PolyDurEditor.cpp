@@ -74,9 +74,10 @@ void PolyDurEditor::LoadEditorText(const std::string& text) {
     }
     Lines.push_back(std::move(line));  // every line stays, whatever happened above
   }
+  // The last line becomes current, not selected: a Delete right after opening deletes nothing.
   Selected.assign(Lines.size(), false);
   Current = -1;
-  if (!Lines.empty()) ClickLine(static_cast<int>(Lines.size()) - 1);
+  if (!Lines.empty()) SetCurrent(static_cast<int>(Lines.size()) - 1);
   if (filled) EditorDirty = true;
 }
 
@@ -174,15 +175,16 @@ void PolyDurEditor::DeleteOrInsert(bool insert) {
   }
   if (!insert) {
     host_.MsgBox("Lines deleted = " + std::to_string(count), tz::Buttons::OK, tz::Icon::Information, "");
-    if (lastDeleted >= 0 && lastDeleted < static_cast<int>(Lines.size())) SelectOnly(lastDeleted);
+    if (lastDeleted >= 0 && lastDeleted < static_cast<int>(Lines.size())) SetCurrent(lastDeleted);
   } else if (firstSelected >= 0) {
-    SelectOnly(firstSelected);
+    SetCurrent(firstSelected);
   }
   Focus = FocusTarget::List;
 }
 
 bool PolyDurEditor::AskDiscard(const std::string& question) {
-  return !EditorDirty || host_.MsgBox(question, tz::Buttons::YesNo, tz::Icon::Question, "") == tz::Answer::Yes;
+  return !EditorDirty ||
+         host_.MsgBox(question, tz::Buttons::YesNo, tz::Icon::Question, "", tz::Answer::No) == tz::Answer::Yes;
 }
 
 void PolyDurEditor::Caption() {
@@ -255,7 +257,7 @@ CloseDecision PolyDurEditor::QueryUnload(CloseMode mode, bool visible) {
   const bool userOrCode = mode == CloseMode::CloseBox || mode == CloseMode::Code;
   LastCloseMode = mode;
   if ((!userOrCode || !visible) && EditorDirty) {
-    if (host_.MsgBox(kExitAnyway, tz::Buttons::YesNo, tz::Icon::Question, "") != tz::Answer::Yes)
+    if (host_.MsgBox(kExitAnyway, tz::Buttons::YesNo, tz::Icon::Question, "", tz::Answer::No) != tz::Answer::Yes)
       return CloseDecision::Stay;
     EditorDirty = false;
   }

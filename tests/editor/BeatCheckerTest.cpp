@@ -113,10 +113,19 @@ TEST(BeatChecker, NoStopsTheRunAndLeavesTheListAsItWas) {
   RunBeatChecker(d.doc, d.host);
   EXPECT_EQ(d.host.MessageTexts().size(), 2u);
   EXPECT_EQ(d.doc.Lines, song);
-  EXPECT_FALSE(d.doc.EditorDirty);  // the bar written before the stop never reached the list
+  EXPECT_TRUE(d.doc.EditorDirty);  // a bar line had been written before the stop
   EXPECT_EQ(d.doc.Current, 6);      // past the last line: the last line
   EXPECT_EQ(d.doc.SelectedCount(), 1);
   EXPECT_EQ(d.host.LastPointer(), tz::Pointer::Default);
+}
+
+TEST(BeatChecker, TheBarQuestionDefaultsToNo) {
+  Doc d(Song({"4C/4E/4G"}));
+  d.host.inputs = {"0"};
+  RunBeatChecker(d.doc, d.host);
+  ASSERT_GE(d.host.shown.size(), 2u);
+  EXPECT_EQ(d.host.shown[1].text, "Do you want me to add new '[Bar Xx]' lines if necessary?");
+  EXPECT_EQ(d.host.shown[1].defaultButton, Answer::No);
 }
 
 TEST(BeatChecker, BarNumbersContinueAfterTheLastBarLine) {

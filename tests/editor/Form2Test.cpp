@@ -131,6 +131,19 @@ TEST_F(Form2Fixture, SelectionInTheListReachesDelete) {
   EXPECT_EQ(host.MessageTexts(), std::vector<std::string>{"Lines deleted = 2"});
 }
 
+// An opened file's last line is current, not selected: Delete right away deletes nothing.
+TEST_F(Form2Fixture, DeleteRightAfterOpeningDeletesNothing) {
+  editor::testkit::WriteBytes(Path("song.hds"), "Polyphony=3\r\n[Notes]\r\n4C3/4E3/4G3");
+  openResult = Path("song.hds");
+  form.mnuFileOpen->trigger();
+  EXPECT_EQ(form.List1->currentRow(), 2);
+  EXPECT_TRUE(form.List1->selectedItems().isEmpty());
+  EXPECT_EQ(form.Text1[0]->text(), "4C3");  // the current line shows in the fields
+  form.cmdDelete->click();
+  EXPECT_EQ(ListTexts(), (QStringList{"Polyphony=3", "[Notes]", "4C3/4E3/4G3"}));
+  EXPECT_EQ(host.MessageTexts(), std::vector<std::string>{"Lines deleted = 0"});
+}
+
 TEST_F(Form2Fixture, ClosingHidesAndKeepsTheList) {
   form.Model().LoadEditorText("[Notes]\r\n4C/4E/4G");
   form.Refresh();

@@ -56,7 +56,7 @@ TEST(EditorLoad, KeepsEveryLineAndShowsTheLastOne) {
   d.doc.LoadEditorText("  Polyphony=4  \r\n[NOTES]\r\n  4C3/E2  ");
   EXPECT_EQ(d.doc.Lines, (std::vector<std::string>{"Polyphony=4", "[NOTES]", "4C3/E2"}));
   ASSERT_EQ(d.doc.Current, 2);
-  EXPECT_TRUE(d.doc.Selected[2]);
+  EXPECT_EQ(d.doc.SelectedCount(), 0);  // current, not selected
   EXPECT_EQ(d.doc.Fields[0], "4C3");
   EXPECT_EQ(d.doc.Fields[1], "E2");
   EXPECT_EQ(d.doc.Fields[2], "c");  // beyond the line's parts: kept
@@ -106,6 +106,7 @@ TEST(EditorLines, ChangeReplacesTheCurrentLineAndMovesOn) {
 TEST(EditorLines, ChangeWithManyLinesSelectedWarnsAndChangesNothing) {
   Doc d({"[Notes]", "4C/4E/4G", "4D/4F/4A"});
   d.doc.SetSelected(1, true);
+  d.doc.SetSelected(2, true);
   d.doc.AppendOrChange(true);
   EXPECT_EQ(d.host.MessageTexts(),
             std::vector<std::string>{"There are more than one line selected.  Please select which line you want to "
@@ -148,9 +149,51 @@ TEST(EditorLines, DeleteWithNothingSelectedChangesNothing) {
 TEST(EditorLines, DeletingEveryLineLeavesAnEmptyList) {
   Doc d({"[Notes]", "a/a/a"});
   d.doc.SetSelected(0, true);
+  d.doc.SetSelected(1, true);
   d.doc.DeleteOrInsert(false);
   EXPECT_TRUE(d.doc.Lines.empty());
   EXPECT_EQ(d.doc.Current, -1);
+}
+
+// Where the list's line is only made current, nothing is selected: a Delete right after
+// opening a file, or a second Delete, deletes nothing.
+TEST(EditorLines, LinesMadeCurrentAreNotSelected) {
+  Doc d({"[Notes]", "a/a/a", "b/b/b", "c/c/c"});
+  EXPECT_EQ(d.doc.Current, 3);
+  d.doc.DeleteOrInsert(false);
+  EXPECT_EQ(d.doc.Lines.size(), 4u);
+  EXPECT_EQ(d.host.MessageTexts(), std::vector<std::string>{"Lines deleted = 0"});
+
+  d.doc.ClickLine(1);
+  d.doc.DeleteOrInsert(false);
+  EXPECT_EQ(d.doc.Lines, (std::vector<std::string>{"[Notes]", "b/b/b", "c/c/c"}));
+  EXPECT_EQ(d.doc.Current, 1);
+  EXPECT_EQ(d.doc.SelectedCount(), 0);
+  d.doc.DeleteOrInsert(false);
+  EXPECT_EQ(d.doc.Lines.size(), 3u);
+
+  d.doc.ClickLine(2);
+  d.doc.DeleteOrInsert(true);
+  EXPECT_EQ(d.doc.Lines, (std::vector<std::string>{"[Notes]", "b/b/b", "", "c/c/c"}));
+  EXPECT_EQ(d.doc.Current, 2);
+  EXPECT_EQ(d.doc.SelectedCount(), 0);
+}
+
+// The questions that could throw work away have No as their default button.
+TEST(EditorQuestions, UnsavedWorkQuestionsDefaultToNo) {
+  Doc d({"Polyphony=3", "[Notes]", "4C/4E/4G"});
+  d.doc.EditorDirty = true;
+  d.doc.New();
+  d.doc.Open([](const std::string&, const std::string&) { return std::string(); });
+  d.doc.QueryUnload(CloseMode::Code, false);
+  ASSERT_EQ(d.host.shown.size(), 3u);
+  EXPECT_EQ(d.host.MessageTexts(),
+            (std::vector<std::string>{
+                "You haven't yet saved the current file.  Should I discard your changes?",
+                "You haven't yet saved the current file.  Should I open another one anyway?",
+                "The current file in the Polydur edit window has not yet been saved.  Should I exit anyway?"}));
+  for (const auto& box : d.host.shown) EXPECT_EQ(box.defaultButton, Answer::No) << box.text;
+  EXPECT_TRUE(d.doc.EditorDirty);
 }
 
 TEST(EditorLines, InsertPutsEmptyLinesBeforeTheFirstSelected) {

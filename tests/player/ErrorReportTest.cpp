@@ -65,9 +65,10 @@ TEST_F(PlayerTest, PlayingErrorAtThe1000thRecordNamesItsLine) {
 // A user who takes 5 s to answer.
 struct SlowHost : tz::ScriptedHost {
   tz::VirtualClock* clock = nullptr;
-  tz::Answer MsgBox(const std::string& text, tz::Buttons buttons, tz::Icon icon, const std::string& title) override {
+  tz::Answer MsgBox(const std::string& text, tz::Buttons buttons, tz::Icon icon, const std::string& title,
+                    std::optional<tz::Answer> defaultButton) override {
     clock->Advance(5000 * 1000);
-    return ScriptedHost::MsgBox(text, buttons, icon, title);
+    return ScriptedHost::MsgBox(text, buttons, icon, title, defaultButton);
   }
 };
 
