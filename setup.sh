@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   jackd2 jack-tools midicsv python3-mido
   xvfb xauth imagemagick
+  clang libclang-rt-14-dev
 )
 
 missing=()
@@ -42,7 +43,10 @@ case "$mode" in
     # error fails the run even where the plain build happens to survive it.
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTZ_SANITIZE=ON
     cmake --build build-sanitize
-    TZ_SANITIZED=1 exec scripts/run-tests.sh build-sanitize
+    TZ_SANITIZED=1 scripts/run-tests.sh build-sanitize
+    # Then each fuzz target for about 30 s from its corpus (clang with libFuzzer); a finding
+    # fails the run.
+    exec scripts/run-fuzz.sh build-fuzz
     ;;
   *)
     echo "usage: $0 [run|test]" >&2
