@@ -71,6 +71,9 @@ struct Parser {
     if (name == "--list-ports") return noValue() && (listPorts = true);
     if (name == "--events") return noValue() && SetOutput(OutputMode::Events);
     if (name == "--mid") return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Mid) && ((o.midPath = v), true);
+    if (name == "--hds") return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Hds) && ((o.hdsPath = v), true);
+    if (name == "--tune")
+      return Value(name, inline_, v) && (((o.tune = WholeInt(v)), o.tune.has_value()) || Fail("--tune takes a tune's X: number, not \"" + v + "\""));
     if (name == "--port") return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Port) && ((o.portName = v), true);
     if (name == "--settings") return Value(name, inline_, v) && NonEmpty(name, v) && ((o.settingsPath = v), true);
     if (name == "--speed")
@@ -83,7 +86,7 @@ struct Parser {
   bool NonEmpty(const std::string& name, const std::string& v) { return !v.empty() || Fail(name + " needs a value"); }
 
   bool SetOutput(OutputMode m) {
-    if (++outputs > 1) return Fail("choose only one of --events, --mid and --port");
+    if (++outputs > 1) return Fail("choose only one of --events, --mid, --hds and --port");
     o.mode = m;
     return true;
   }
@@ -122,8 +125,8 @@ ParseResult ParseCliArgs(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "usage: tarrovane_play SONG.hds [--settings FILE] [--speed PERCENT] [--lines FIRST-LAST] [--yes]\n"
-         "                      [--events | --mid OUT.mid | --port NAME]\n"
+  return "usage: tarrovane_play SONG.hds|TUNE.abc [--tune X] [--settings FILE] [--speed PERCENT]\n"
+         "                      [--lines FIRST-LAST] [--yes] [--events | --mid OUT.mid | --hds OUT.hds | --port NAME]\n"
          "       tarrovane_play --list-ports\n";
 }
 

@@ -17,7 +17,10 @@
 #include "midi/SoundCommands.h"
 #include "player/MetaRecords.h"
 #include "player/Player.h"
+#include "editor/EditorFile.h"
 #include "song/SongReader.h"
+#include "song/abc/AbcReader.h"
+#include "song/abc/AbcSong.h"
 
 namespace cli {
 
@@ -35,8 +38,10 @@ class Run {
   Run(const CliOptions& o, CliEnvironment& env) : o_(o), env_(env), host_(env.err, o.yes, env.stop) {}
 
   int Play() {
+    if (o_.tune && !abc::IsAbcPath(o_.songPath)) return UsageError(env_, "--tune picks a tune of an .abc file");
     ReadSettings();
     if (!ReadSong()) return kExitStopped;
+    if (o_.mode == OutputMode::Hds) return WriteHds();
     if (o_.lastLine && static_cast<size_t>(*o_.lastLine) >= song_.Lines.size())
       return UsageError(env_, "--lines goes beyond the song's " + std::to_string(song_.Lines.size()) + " lines");
 
@@ -75,11 +80,53 @@ class Run {
   }
 
   bool ReadSong() {
-    auto song = song::ReadSongFile(o_.songPath, song::SongHeader{}, host_);
-    if (!song || song->Stopped) return false;  // the box said why
-    song_ = std::move(*song);
+    if (abc::IsAbcPath(o_.songPath)) return ReadAbcTune();
+    auto bytes = song::ReadFileBytes(o_.songPath);
+    if (!bytes) {
+      host_.MsgBox(song::CannotOpenText(o_.songPath), tz::Buttons::OK, tz::Icon::Exclamation, tz::kAppTitle);
+      return false;
+    }
+    songText_ = std::move(*bytes);
+    return Accept(song::ReadSongText(songText_, o_.songPath, song::SongHeader{}, host_));
+  }
+
+  // An ABC file: the tune asked for is converted; what it could not play goes to stderr.
+  bool ReadAbcTune() {
+    auto bytes = song::ReadFileBytes(o_.songPath);
+    if (!bytes) {
+      host_.MsgBox(song::CannotOpenText(o_.songPath), tz::Buttons::OK, tz::Icon::Exclamation, tz::kAppTitle);
+      return false;
+    }
+    const auto tunes = abc::ListAbcTunes(*bytes);
+    const abc::AbcTuneEntry* entry = abc::FindTune(tunes, o_.tune);
+    if (!entry) {
+      host_.MsgBox(o_.tune && !tunes.empty() ? abc::NoSuchTuneText(o_.songPath, *o_.tune) : abc::NoTuneText(o_.songPath),
+                   tz::Buttons::OK, tz::Icon::Exclamation, tz::kAppTitle);
+      return false;
+    }
+    abc::AbcSong loaded = abc::LoadAbcSong(*bytes, *entry, o_.songPath, song::SongHeader{}, host_);
+    for (const auto& m : loaded.conversion.messages)
+      env_.err << o_.songPath << ": " << (m.line > 0 ? m.Text() : m.text) << '\n';
+    songText_ = std::move(loaded.conversion.hdsText);
+    return Accept(std::move(loaded.song));
+  }
+
+  bool Accept(song::SongReadResult song) {
+    if (song.Stopped) return false;  // the box said why
+    song_ = std::move(song);
     state_.ChannelCount = song_.ChannelCount;
     return true;
+  }
+
+  // --hds: the song as it was read, in the encoding it came in.
+  int WriteHds() {
+    const tz::DecodedText decoded = tz::DecodeFileBytes(songText_);
+    const std::string error = editor::WriteEditorFile(o_.hdsPath, decoded.text, decoded.encoding);
+    if (!error.empty()) {
+      host_.MsgBox("The file could not be saved:\r\n" + o_.hdsPath + "\r\n" + error, tz::Buttons::OK, tz::Icon::Exclamation, tz::kAppTitle);
+      return kExitStopped;
+    }
+    return kExitOk;
   }
 
   // The click on the play button, with Ctrl-C as its stop button; the exit status.
@@ -139,6 +186,7 @@ class Run {
   midi::State state_;
   app::WindowSettings window_;
   song::SongReadResult song_;
+  std::string songText_;  // the .hds text the song was read from
   std::optional<tz::VirtualClock> virtualClock_;
   std::optional<tz::SteadyClock> steadyClock_;
 };

@@ -46,6 +46,12 @@ TEST(CliOptions, AcceptsEachOutputAndOption) {
   ASSERT_TRUE(list.options);
   EXPECT_EQ(list.options->mode, OutputMode::ListPorts);
 
+  auto abcFile = ParseCliArgs({"tunes.abc", "--tune", "12", "--hds", "out.hds"});
+  ASSERT_TRUE(abcFile.options) << abcFile.error;
+  EXPECT_EQ(abcFile.options->mode, OutputMode::Hds);
+  EXPECT_EQ(abcFile.options->tune, 12);
+  EXPECT_EQ(abcFile.options->hdsPath, "out.hds");
+
   auto dash = ParseCliArgs({"--events", "--", "-odd name.hds"});
   ASSERT_TRUE(dash.options);
   EXPECT_EQ(dash.options->songPath, "-odd name.hds");
@@ -73,6 +79,10 @@ TEST(CliOptions, RefusesBadCommandLines) {
       {"a.hds", "--loud"},
       {"--list-ports", "a.hds"},
       {"--list-ports", "--yes"},
+      {"a.abc", "--tune", "x"},
+      {"a.abc", "--tune"},
+      {"a.abc", "--hds"},
+      {"a.abc", "--hds", "o.hds", "--mid", "o.mid"},
   };
   for (const auto& args : cases) {
     std::string joined;

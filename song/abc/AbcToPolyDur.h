@@ -1,0 +1,28 @@
+#pragma once
+// Turns an ABC tune into the text of a PolyDur song file: one line per moment, a song voice for
+// each ABC voice and for each further note its chords need, and directive lines for tempo, time,
+// key, repeats and endings.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "song/abc/AbcTune.h"
+
+namespace abc {
+
+struct AbcConversion {
+  std::string hdsText;                 // the .hds file, CR LF lines
+  std::vector<AbcMessage> messages;    // what could not be played, by line and column
+  std::string title;
+  int voices = 0;                      // POLYPHONY
+};
+
+AbcConversion ConvertAbcToPolyDur(const AbcTune& tune);
+
+// Reads the tune `entry` of the file and converts it.
+AbcConversion ConvertAbcTune(std::string_view fileText, const AbcTuneEntry& entry);
+
+// The message list as one text, one message a line.
+std::string MessagesText(const std::vector<AbcMessage>& messages);
+
+}  // namespace abc

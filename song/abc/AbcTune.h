@@ -1,0 +1,84 @@
+#pragma once
+// One ABC tune as the reader understands it: for every voice its notes, rests and marks
+// (bar lines, repeats, endings, tempo, meter and key changes) at exact moments in whole notes.
+#include <string>
+#include <vector>
+
+#include "song/abc/Fraction.h"
+
+namespace abc {
+
+// Something the reader could not play, named by its place in the file (both counted from 1).
+struct AbcMessage {
+  int line = 0;
+  int column = 0;
+  std::string text;
+  std::string Text() const;  // "Line 4, column 7: ..."
+};
+
+// Beats of `beat` whole notes per minute; a whole note lasts 60 / (bpm × beat) seconds.
+struct Tempo {
+  Fraction beat{1, 4};
+  int bpm = 120;
+};
+
+struct Meter {
+  int num = 4;
+  int den = 4;
+  bool free = false;  // M:none or no M: at all
+  Fraction BarLength() const { return Fraction(num, den); }
+  std::string Text() const { return std::to_string(num) + "/" + std::to_string(den); }
+};
+
+struct AbcPitch {
+  int midi = 60;
+  bool tieToNext = false;  // a "-" after it
+  bool preferFlat = false; // written with a flat, or in a key with flats
+};
+
+enum class ElementKind { Note, Rest, Bar, Ending, Tempo, Meter, Key };
+
+struct AbcElement {
+  ElementKind kind = ElementKind::Note;
+  Fraction start;
+  Fraction length;                 // notes and rests
+  std::vector<AbcPitch> pitches;   // a note: one pitch; a chord: several
+  bool grace = false;              // a grace note, its length taken from the note after it
+  // Bar lines: a repeat end (":|"), a repeat start ("|:"), a double or final bar.
+  bool repeatEnd = false;
+  bool repeatStart = false;
+  bool thick = false;
+  int ending = 0;                  // Ending: its number
+  Tempo tempo;                     // Tempo
+  Meter meter;                     // Meter
+  std::string keyText;             // Key: as "Key sig=" shows it (G, Em, Ador)
+  int line = 0, column = 0;
+};
+
+struct AbcVoice {
+  std::string id;
+  std::vector<AbcElement> elements;  // in time order
+  Fraction end;                      // when its last note or rest ends
+};
+
+struct AbcTune {
+  int number = 0;                   // X:
+  std::string title;                // the first T:
+  std::string composer;             // C:
+  Meter meter;                      // at the start
+  bool meterWritten = false;
+  Tempo tempo;
+  std::string keyText = "C";
+  std::vector<AbcVoice> voices;     // in the order they first appear; voices without notes are left out
+  std::vector<AbcMessage> messages;
+};
+
+// A tune of a file: its X: number, title and the file lines it spans (counted from 1).
+struct AbcTuneEntry {
+  int number = 0;
+  std::string title;
+  int firstLine = 0;
+  int lastLine = 0;
+};
+
+}  // namespace abc
