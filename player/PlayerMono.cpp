@@ -54,7 +54,9 @@ Player::Flow Player::PlayMonoLine(int i) {
 
   if (Guard([&] {
         const int32_t ms = tz::ToInt32(static_cast<double>(item.number) * speedFactor_);
-        scheduleUs_ += static_cast<int64_t>(ms) * 1000;
+        // A length of zero or less (a negative PACE) ends the wait at once: the schedule never
+        // runs back, which would swallow the note-off delays after it.
+        if (ms > 0) scheduleUs_ += static_cast<int64_t>(ms) * 1000;
       }) == Flow::End)
     return Flow::End;
   WaitUntilScheduleUs(scheduleUs_);

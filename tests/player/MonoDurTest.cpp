@@ -34,6 +34,17 @@ TEST_F(MonoDurTest, PanelChannelSpeedDynamicAndNoteOffDelay) {
   EXPECT_EQ(state.MonoChannel, 2);
 }
 
+TEST_F(MonoDurTest, ALengthOfZeroOrLessEndsAtOnceAndKeepsTheNoteOffDelays) {
+  // A negative PACE gives negative line lengths: those lines wait nothing, and every note-off
+  // delay still separates the lines.
+  state.NoteOffDelay = 4;
+  lines = {{"q\tC4-3", -500}, {"q\tD4-3", 0}, {"q\tE4-3", 600}, {"q\tF4-3", -32000}, {"q\tG4-3", -1}};
+  player.Command2_Click();
+  EXPECT_EQ(Sent(), (Lines{"0 90 3C 5A", "0 80 3C 40", "4 90 3E 5A", "4 80 3E 40", "8 90 40 5A", "608 80 40 40",
+                           "612 90 41 5A", "612 80 41 40", "616 90 43 5A", "616 80 43 40"}));
+  EXPECT_TRUE(host.MessageTexts().empty());
+}
+
 TEST_F(MonoDurTest, DisplaysAndHighlight) {
   view.check1 = true;
   view.check2 = true;
