@@ -12,6 +12,7 @@
 #include "common/ProgramPaths.h"
 #include "common/Rounding.h"
 #include "common/TextUtil.h"
+#include "midi/Velocity.h"
 
 namespace app {
 namespace {
@@ -107,7 +108,8 @@ std::string SingleText(float value) {
 }
 
 int16_t SlurredVelocity(int16_t velocity, float factor) {
-  return tz::ToInt16(static_cast<double>(velocity) * static_cast<double>(factor));
+  // Limited here, where it is worked out: a data byte of 128 or more would be read as a status.
+  return midi::LimitToDataByte(midi::VelocityProduct(velocity, factor));
 }
 
 std::string DefaultFretMap() { return tz::DataPath("Guitar.frt"); }

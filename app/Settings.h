@@ -22,8 +22,9 @@ struct WindowSettings {
 // The shortest decimal text that reads back as the same single-precision value ("0.75", "1.13").
 std::string SingleText(float value);
 
-// The slurred velocity of a plain one: velocity x factor, halves to even, 16 bits. Throws
-// tz::OverflowError when it does not fit.
+// The slurred velocity of a plain one: velocity x factor in single precision, halves to even,
+// limited to 0..127. Throws tz::OverflowError when the product does not fit 16 bits, so a factor
+// that large can be refused.
 int16_t SlurredVelocity(int16_t velocity, float factor);
 
 // Default map paths: Guitar.frt and 15-14B.dlc in the program's data folder.

@@ -6,16 +6,19 @@
 #include "common/Rounding.h"
 #include "maps/Keyboard.h"
 #include "midi/Midi.h"
+#include "midi/Velocity.h"
 #include "song/Notation.h"
 
 namespace maps {
 
 int32_t MouseVelocity(const midi::State& s, int channel) {
   const int dyn = std::clamp<int>(s.DefaultDynamic, 1, 6);
-  // Single precision, as the factor is stored: 90 x 0.85 is 76.5 and gives 76.
-  const float v = static_cast<float>(s.ChannelInstrument[channel][1]) * s.DynFactors[dyn - 1];
-  const double rounded = tz::RoundHalfEven(v);
-  return static_cast<int32_t>(std::clamp(rounded, 1.0, 127.0));
+  const float factor = s.DynFactors[dyn - 1];
+  try {
+    return std::clamp<int32_t>(midi::VelocityProduct(s.ChannelInstrument[channel][1], factor), 1, 127);
+  } catch (const tz::OverflowError&) {
+    return factor > 0 ? 127 : 1;  // a factor far out of range still plays the note
+  }
 }
 
 KeyboardPlay::KeyboardPlay(InstrumentDisplays& displays, midi::State& s, tz::Host& host, Hooks hooks)

@@ -7,6 +7,7 @@
 #include "common/Rounding.h"
 #include "common/TextUtil.h"
 #include "midi/MidiState.h"
+#include "midi/Velocity.h"
 #include "player/RunTimeError.h"
 #include "song/Notation.h"
 
@@ -273,8 +274,7 @@ void LineReader::ReadVoice(int i, int r, int v, const std::string& f, int& l, in
   cell.Bridge = bridge_;
 
   const int column = 1 + velocityColumn_[v];
-  const float velocity = static_cast<float>(state_.ChannelInstrument.at(v - 1).at(column)) * voiceDynamic_[v];
-  cell.Velocity = LimitVelocity(tz::ToInt16(velocity));
+  cell.Velocity = LimitVelocity(midi::VelocityProduct(state_.ChannelInstrument.at(v - 1).at(column), voiceDynamic_[v]));
   if (tz::EqualsNoCase(SlurTie, "Sb")) {
     ++slurDepth_[v];
     velocityColumn_[v] = 2;

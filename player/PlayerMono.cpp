@@ -7,6 +7,7 @@
 #include "common/TextUtil.h"
 #include "midi/Midi.h"
 #include "midi/MidiState.h"
+#include "midi/Velocity.h"
 #include "player/Player.h"
 #include "song/Notation.h"
 
@@ -43,9 +44,10 @@ Player::Flow Player::PlayMonoLine(int i) {
           }
           if (active_.OutputReady) {
             const int d = state_.DefaultDynamic - 1;
-            const float velocity = static_cast<float>(state_.ChannelInstrument.at(static_cast<size_t>(state_.MonoChannel)).at(1)) *
-                                   state_.DynFactors.at(static_cast<size_t>(d));
-            Send(144 + state_.MonoChannel, n, LimitVelocity(tz::ToInt16(velocity)));
+            const int16_t velocity = midi::VelocityProduct(
+                state_.ChannelInstrument.at(static_cast<size_t>(state_.MonoChannel)).at(1),
+                state_.DynFactors.at(static_cast<size_t>(d)));
+            Send(144 + state_.MonoChannel, n, LimitVelocity(velocity));
           }
         }) == Flow::End)
       return Flow::End;

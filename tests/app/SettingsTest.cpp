@@ -102,10 +102,11 @@ TEST_F(SettingsTest, ValueFormsOfTheStartUpKeys) {
       "FRETMAP=/maps/My Guitar.frt\r\nHDMAP=/maps/x.dlc\r\n");
   Read();
   EXPECT_FLOAT_EQ(s_.SlurVelocityFactor, -1.0f);  // no range is enforced on the factor
-  const std::array<int16_t, 5> ch0{5, 100, 64, -100, -64};
+  // The slurred columns are limited to a data byte: a negative factor makes them 0.
+  const std::array<int16_t, 5> ch0{5, 100, 64, 0, 0};
   EXPECT_EQ(s_.ChannelInstrument[0], ch0);
   // 127.5 rounds to 128, out of range; 2.5 rounds to 2; a blank value is empty and keeps 64.
-  const std::array<int16_t, 5> ch15{0, 2, 64, -2, -64};
+  const std::array<int16_t, 5> ch15{0, 2, 64, 0, 0};
   EXPECT_EQ(s_.ChannelInstrument[15], ch15);
   EXPECT_FLOAT_EQ(s_.DynFactors[0], 0.6f);
   EXPECT_EQ(s_.DefaultDynamic, 2);  // own factors but no default dynamic: p
