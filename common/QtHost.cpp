@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -12,6 +13,10 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString TitleOr(const std::string& title) { return Q(title.empty() ? kAppTitle : title); }
+
+// The input box's prompt is the label of its text field, and such a label reads "&" as the mark
+// of an access key ("'&h'" would show as an underlined h); doubled, each one shows as written.
+QString AsWrittenInALabelWithBuddy(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
 
 QMessageBox::StandardButtons ToQt(Buttons b) {
   switch (b) {
@@ -67,6 +72,8 @@ Answer QtHost::MsgBox(const std::string& text, Buttons buttons, Icon icon, const
                       std::optional<Answer> defaultButton) {
   QMessageBox box(ToQt(icon), TitleOr(title), Q(text), ToQt(buttons), owner_);
   if (defaultButton) box.setDefaultButton(ToQt(*defaultButton));
+  // Shown as written: a song line or a port name in a message is never read as markup.
+  box.setTextFormat(Qt::PlainText);
   // A box must never appear under an hourglass: the user has to answer it.
   if (hourglass_) QApplication::setOverrideCursor(Qt::ArrowCursor);
   const int result = box.exec();
@@ -76,10 +83,15 @@ Answer QtHost::MsgBox(const std::string& text, Buttons buttons, Icon icon, const
 
 std::optional<std::string> QtHost::InputBox(const std::string& prompt, const std::string& title,
                                             const std::string& defaultText) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(owner_, TitleOr(title), Q(prompt), QLineEdit::Normal, Q(defaultText), &ok);
-  if (!ok) return std::nullopt;
-  return text.toStdString();
+  QInputDialog box(owner_);
+  box.setWindowTitle(TitleOr(title));
+  box.setInputMode(QInputDialog::TextInput);
+  box.setLabelText(AsWrittenInALabelWithBuddy(Q(prompt)));
+  box.setTextValue(Q(defaultText));
+  // The prompt is no markup either.
+  if (auto* label = box.findChild<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  if (box.exec() != QDialog::Accepted) return std::nullopt;
+  return box.textValue().toStdString();
 }
 
 void QtHost::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

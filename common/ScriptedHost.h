@@ -14,7 +14,7 @@ class ScriptedHost : public Host {
  public:
   struct Shown {
     enum class Kind { MsgBox, InputBox } kind;
-    std::string text;
+    std::string text;   // as the user reads it: the Qt host shows every text as written, "&" and all
     std::string title;  // as passed (empty means the program's title)
     Buttons buttons = Buttons::OK;
     Icon icon = Icon::None;
