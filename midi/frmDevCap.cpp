@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -101,10 +102,19 @@ void frmDevCap::cmdOK_Click() {
 
 void frmDevCap::cmdEigensch_Click() { host_.MsgBox(model_.PropertiesText(), tz::Buttons::OK, tz::Icon::None, {}); }
 
-// The close box (and Escape) only hide the dialog; the tag stays "0", so nothing is applied.
+// The close box only hides the dialog; the tag stays "0", so nothing is applied.
 void frmDevCap::closeEvent(QCloseEvent* event) {
   event->ignore();
   reject();
+}
+
+// The dialog has no cancel button, so Escape does not close it.
+void frmDevCap::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void frmDevCap::reject() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "common/Clock.h"
@@ -88,6 +89,24 @@ TEST(DeviceDialogWidget, OkConfirmsTheCloseBoxOnlyHides) {
   EXPECT_EQ(f.dlg->Model().Tag, "0");  // the caller applies nothing
   EXPECT_EQ(f.dlg->Model().Combo1Index, 0);  // but the dialog keeps the change
   EXPECT_EQ(f.writes, 0);
+}
+
+TEST(DeviceDialogWidget, EscapeDoesNotCloseIt) {
+  // No cancel button: Escape, wherever the focus is, leaves the dialog up and its tag "0".
+  DialogFixture f;
+  bool stillShown = false;
+  f.ShowAnd([&] {
+    f.dlg->lstOut->setFocus();
+    QTest::keyClick(f.dlg->lstOut, Qt::Key_Escape);
+    QTest::keyClick(f.dlg->Combo1, Qt::Key_Escape);
+    QTest::keyClick(f.dlg.get(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    stillShown = f.dlg->isVisible();
+    EXPECT_EQ(f.dlg->Model().Tag, "0");
+    f.dlg->cmdOK->click();
+  });
+  EXPECT_TRUE(stillShown);
+  EXPECT_EQ(f.dlg->Model().Tag, "1");
 }
 
 TEST(DeviceDialogWidget, PropertiesAndUnload) {
