@@ -158,11 +158,14 @@ bool MidiFileWriter::Finish(std::string& error) {
   }
 
   if (!Open(error)) return false;
+  errno = 0;
   temp_.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   temp_.close();
   if (!temp_) {
+    // The system's reason (a full disk above all) tells the user what to do about it.
+    const int why = errno != 0 ? errno : EIO;
     RemoveTemp();
-    error = "Could not write the file " + path_;
+    error = "Could not write the file " + path_ + ": " + std::generic_category().message(why);
     return false;
   }
   std::error_code ec;
