@@ -9,7 +9,12 @@ int main(int argc, char** argv) {
   tz::GuardedApplication app(argc, argv);
   frmMidi window;
   app.onUnhandled = [&window](const std::string& description) { window.ReportUnhandledError(description); };
-  window.StartUp(tz::SettingsFilePath(), midi::DefaultMidiSystem());
+  std::vector<std::string> skipped;
+  auto system = midi::DefaultMidiSystem({}, &skipped);
+  // A missing module is a broken installation, unlike an API with no server running.
+  for (const auto& line : skipped)
+    if (line.rfind("RtMidi: ", 0) == 0) std::fprintf(stderr, "tarrovane_zudeva: %s\n", line.c_str());
+  window.StartUp(tz::SettingsFilePath(), std::move(system));
   window.show();
   if (argc > 1) window.LoadSong(QString::fromLocal8Bit(argv[1]).toStdString());
   const int status = app.exec();

@@ -14,8 +14,8 @@
 #include "midi/Midi.h"
 #include "midi/MidiBackend.h"
 #include "midi/RecorderBackend.h"
-#include "midi/RtMidiBackend.h"
-#include "midi/SynthBackend.h"
+#include "midi/rtmidi/RtMidiBackend.h"
+#include "midi/synth/SynthBackend.h"
 #include "record/MidiFileWriter.h"
 
 namespace {

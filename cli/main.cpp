@@ -10,7 +10,14 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   cli::StopSignal stop;
   cli::CliEnvironment env{std::cout, std::cerr, nullptr, &stop, nullptr};
-  env.makeSystem = [](tz::Clock&) { return midi::DefaultMidiSystem(); };
+  env.makeSystem = [](tz::Clock&) {
+    std::vector<std::string> skipped;
+    auto system = midi::DefaultMidiSystem({}, &skipped);
+    // A missing module is a broken installation, unlike an API with no server running.
+    for (const auto& line : skipped)
+      if (line.rfind("RtMidi: ", 0) == 0) std::cerr << "tarrovane_play: " << line << '\n';
+    return system;
+  };
   // The last guard: an error nothing else caught is reported, never an abort.
   try {
     return cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), env);

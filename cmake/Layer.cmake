@@ -19,6 +19,8 @@ function(tz_test_folder name)
   target_link_libraries(test_${name} PRIVATE ${ARGN} tz_test_main GTest::gtest GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE TZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TZ_BIN_DIR="${TZ_OUT_DIR}")
+  # Tests run the executables, which load the backend modules.
+  add_dependencies(test_${name} tarrovane_synth tarrovane_rtmidi)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,17 +1,22 @@
 #include "midi/DefaultMidiSystem.h"
 
-#include "midi/RtMidiBackend.h"
+#include "midi/BackendModules.h"
 
 namespace midi {
 
 std::unique_ptr<MidiSystem> DefaultMidiSystem(const SynthOptions& synth, std::vector<std::string>* skipped) {
   auto system = std::make_unique<MidiSystem>();
-  auto synthBackend = std::make_unique<SynthBackend>(synth);
+  auto synthBackend = std::make_unique<LazySynthBackend>(synth);
   system->SetDefaultOutput(synthBackend.get(), 0);
   system->AddBackend(std::move(synthBackend));
-  for (const auto& api : RtMidiBackend::CompiledApis()) {
-    std::string error;
-    auto backend = RtMidiBackend::Create(api, error);
+  std::string error;
+  const RtMidiModuleApi* rtmidi = LoadRtMidiModule(error);
+  if (!rtmidi) {
+    if (skipped) skipped->push_back("RtMidi: " + error);
+    return system;
+  }
+  for (const auto& api : rtmidi->compiledApis()) {
+    auto backend = rtmidi->createBackend(api, error);
     if (backend) {
       system->AddBackend(std::move(backend));
     } else if (skipped) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "midi/MidiBackend.h"
-#include "midi/SynthBackend.h"
+#include "midi/SynthOptions.h"
 
 namespace midi {
 

@@ -1,3 +1,5 @@
+// Only the version macros of these headers: the libraries themselves are modules loaded when a
+// port of theirs opens.
 #include <fluidsynth.h>
 #include <rtmidi/RtMidi.h>
 
@@ -31,7 +33,7 @@ bool IsSynth(const std::string& api) { return api == "Synth"; }
 
 uint32_t DriverVersion(const std::string& api) {
   if (IsSynth(api)) return (FLUIDSYNTH_VERSION_MAJOR << 8) | FLUIDSYNTH_VERSION_MINOR;
-  if (api == "ALSA" || api == "JACK") return VersionWord(RtMidi::getVersion());
+  if (api == "ALSA" || api == "JACK") return VersionWord(RTMIDI_VERSION);
   return 0x0100;
 }
 

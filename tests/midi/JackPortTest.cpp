@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "midi/MidiTestRig.h"
-#include "midi/RtMidiBackend.h"
+#include "midi/rtmidi/RtMidiBackend.h"
 #include "record/SpawnProcess.h"
 
 using tztest::MidiRig;

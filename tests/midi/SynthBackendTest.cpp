@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "midi/SynthBackend.h"
+#include "midi/synth/SynthBackend.h"
 
 namespace {
 

@@ -8,23 +8,14 @@
 #include <vector>
 
 #include "midi/MidiBackend.h"
+#include "midi/SynthOptions.h"
 
 namespace midi {
-
-inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
-
-struct SynthOptions {
-  std::string soundFont = kDefaultSoundFont;
-  bool audio = true;  // false: no audio driver; RenderSamples() makes the sound
-  std::vector<std::string> drivers = {"pulseaudio", "pipewire", "alsa", "jack", "oss", "sdl2", "portaudio"};
-  int periodSize = 128;  // frames per audio buffer
-  int sampleRate = 48000;
-};
 
 class SynthEngine;
 
 // An open output of the synth, with what tests need to hear it.
-class SynthOutput : public MidiOutput {
+class SynthOutput : public SynthPort {
  public:
   explicit SynthOutput(std::shared_ptr<SynthEngine> engine);
   ~SynthOutput() override;
@@ -33,9 +24,9 @@ class SynthOutput : public MidiOutput {
   bool SetVolume(double fraction) override;  // the synth's gain
   std::string Name() const override;
   // Renders interleaved stereo samples; only when the engine runs without an audio driver.
-  bool RenderSamples(std::vector<float>& interleaved, int frames);
-  std::string AudioDriver() const;  // the driver that started, "" for none
-  double Gain() const;
+  bool RenderSamples(std::vector<float>& interleaved, int frames) override;
+  std::string AudioDriver() const override;
+  double Gain() const override;
 
  private:
   std::shared_ptr<SynthEngine> engine_;

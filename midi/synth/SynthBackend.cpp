@@ -1,4 +1,4 @@
-#include "midi/SynthBackend.h"
+#include "midi/synth/SynthBackend.h"
 
 #include <fluidsynth.h>
 

@@ -1,0 +1,31 @@
+#pragma once
+// How the built-in synthesizer starts, and what an open output of it offers beyond MIDI: known
+// to the core, so the program can use the synthesizer without linking it (it is a module loaded
+// at run time).
+#include <string>
+#include <vector>
+
+#include "midi/MidiBackend.h"
+
+namespace midi {
+
+inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+
+struct SynthOptions {
+  std::string soundFont = kDefaultSoundFont;
+  bool audio = true;  // false: no audio driver; RenderSamples() makes the sound
+  std::vector<std::string> drivers = {"pulseaudio", "pipewire", "alsa", "jack", "oss", "sdl2", "portaudio"};
+  int periodSize = 128;  // frames per audio buffer
+  int sampleRate = 48000;
+};
+
+// An open output of the synthesizer.
+class SynthPort : public MidiOutput {
+ public:
+  // Renders interleaved stereo samples (-1..1); only when the engine runs without an audio driver.
+  virtual bool RenderSamples(std::vector<float>& interleaved, int frames) = 0;
+  virtual std::string AudioDriver() const = 0;  // the driver that started, "" for none
+  virtual double Gain() const = 0;
+};
+
+}  // namespace midi
