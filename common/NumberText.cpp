@@ -37,6 +37,16 @@ double ParseAt(std::string_view text, size_t pos, size_t& end) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
   size_t digits = 0;
   while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) { number += text[i++]; ++digits; }
+  // A plain whole number (the common case: durations, counts) needs no conversion routine; up
+  // to 15 digits it is exact in a double, as strtod would give it.
+  const bool moreFollows = i < text.size() && (text[i] == '.' || text[i] == 'e' || text[i] == 'E');
+  if (digits > 0 && digits <= 15 && !moreFollows) {
+    double whole = 0;
+    for (char c : number)
+      if (c >= '0' && c <= '9') whole = whole * 10 + (c - '0');
+    end = i;
+    return number[0] == '-' ? -whole : whole;
+  }
   if (i < text.size() && text[i] == '.') {
     number += text[i++];
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) { number += text[i++]; ++digits; }

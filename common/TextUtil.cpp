@@ -1,8 +1,13 @@
 #include "common/TextUtil.h"
 
-#include <cctype>
-
 namespace tz {
+
+namespace {
+
+// ASCII only, and no locale lookup per character: these compare the program's own keywords.
+constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+}  // namespace
 
 std::string TrimSpaces(std::string_view text) {
   size_t b = 0, e = text.size();
@@ -13,7 +18,7 @@ std::string TrimSpaces(std::string_view text) {
 
 std::string ToUpperAscii(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = UpperAscii(c);
   return out;
 }
 
@@ -24,15 +29,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
+    if (UpperAscii(text[i]) != UpperAscii(prefix[i]))
       return false;
   return true;
 }
 
 size_t FindNoCase(std::string_view text, std::string_view needle) {
   if (needle.empty()) return text.empty() ? 0 : 1;
+  const char first = UpperAscii(needle[0]);
   for (size_t i = 0; i + needle.size() <= text.size(); ++i)
-    if (StartsWithNoCase(text.substr(i), needle)) return i + 1;
+    if (UpperAscii(text[i]) == first && StartsWithNoCase(text.substr(i), needle)) return i + 1;
   return 0;
 }
 

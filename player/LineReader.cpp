@@ -31,12 +31,20 @@ int16_t CountAfterBlank(const std::string& s) {
   return tz::ToInt16(tz::LeadingNumber(from < end ? std::string_view(s).substr(from, end - from) : ""));
 }
 
+std::string_view TrimmedSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 int16_t LimitVelocity(int16_t v) { return v >= 128 ? 127 : (v < 1 ? 1 : v); }
 
 }  // namespace
 
 LineKind ClassifyLine(const std::string& s, bool wholeSong) {
   using tz::StartsWithNoCase;
+  // Every directive starts with "[": a note line is told at its first character.
+  if (s.empty() || s[0] != '[') return LineKind::Notes;
   if (StartsWithNoCase(s, "[Bar")) return LineKind::Bar;
   if (StartsWithNoCase(s, "[Time")) return LineKind::TimeSig;
   if (StartsWithNoCase(s, "[Key sig=")) return LineKind::KeySig;
@@ -47,8 +55,7 @@ LineKind ClassifyLine(const std::string& s, bool wholeSong) {
   if (wholeSong && tz::EqualsNoCase(s, "[Repeat End]")) return LineKind::RepeatEnd;
   if (wholeSong && StartsWithNoCase(s, "[Rep")) return LineKind::RepeatStart;
   if (wholeSong && StartsWithNoCase(s, "[End")) return LineKind::Ending;
-  if (!s.empty() && s[0] == '[') return LineKind::OtherDirective;
-  return LineKind::Notes;
+  return LineKind::OtherDirective;
 }
 
 LineReader::LineReader(midi::State& state, EventGrid& grid, bool wholeSong, float SpeedFactor, double SecsPerWholeNote,
@@ -188,14 +195,22 @@ void LineReader::ReadRepeatEnd(int i) {
 }
 
 bool LineReader::ReadNotes(int i, const std::string& s) {
-  const auto fields = tz::Split(s, '/');
-  if (static_cast<int>(fields.size()) != voices_) return false;
+  // The fields as views into the line, in a buffer kept from line to line.
+  fields_.clear();
+  for (size_t start = 0;;) {
+    const size_t slash = s.find('/', start);
+    fields_.push_back(std::string_view(s).substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  if (static_cast<int>(fields_.size()) != voices_) return false;
   const int r = grid_.NewRow();
   int l = 0;
   int64_t sum = 0;
   for (int v = 1; v <= voices_; ++v) {
     try {
-      ReadVoice(i, r, v, tz::TrimSpaces(fields[v - 1]), l, sum);
+      field_.assign(TrimmedSpaces(fields_[v - 1]));
+      ReadVoice(i, r, v, field_, l, sum);
     } catch (const std::exception& e) {
       if (!onVoiceError || !onVoiceError(e)) throw PlaybackAborted{};
       SongEvent& cell = grid_.Cell(r, v);
@@ -205,7 +220,8 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   }
   // A line starts at the average of the moments the previous notes of its voices end.
   const int32_t start = l == 0 ? 0 : tz::ToInt32(static_cast<double>(sum) / l);
-  std::vector<int32_t> next(static_cast<size_t>(voices_) + 1);
+  std::vector<int32_t>& next = nextTime_;
+  next.assign(static_cast<size_t>(voices_) + 1, 0);
   for (int v = 1; v <= voices_; ++v) {
     const SongEvent& cell = grid_.Cell(r, v);
     if (cell.Note < kRest) continue;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "player/EventGrid.h"
@@ -79,6 +80,10 @@ class LineReader {
   int32_t endingIndex_ = 0;
   int16_t pendingEnding_ = 0;
   int16_t pendingRepeatCount_ = 0;
+  // Buffers reused from line to line, so a note line allocates nothing.
+  std::vector<std::string_view> fields_;
+  std::string field_;
+  std::vector<int32_t> nextTime_;
 };
 
 }  // namespace player

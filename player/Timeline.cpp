@@ -34,9 +34,9 @@ bool Timeline::WaitsBetween(int from, int to) const {
   return false;
 }
 
-void Timeline::Append(const TimelineEvent& e) {
+TimelineEvent& Timeline::Append(TimelineEvent&& e) {
   if (entries_.size() - 1 >= capacity_) throw RunTimeError(kSubscriptOutOfRange);
-  entries_.push_back(e);
+  return entries_.emplace_back(std::move(e));
 }
 
 // Gap halving with a bubble pass per gap; the order of equal entries is part of the behaviour.
@@ -87,14 +87,18 @@ bool Timeline::Build(const EventGrid& grid, int itemCount, bool wholeSong, const
     int32_t Duration = 0;
   };
   std::vector<Last> last(static_cast<size_t>(voices) + 1);
+  // Counted first, so the list is allocated once instead of copied as it grows.
+  size_t entries = 1 + static_cast<size_t>(voices) + 1;
+  for (int r = 1; r <= grid.RowsUsed(); ++r)
+    for (int v = 1; v <= voices; ++v) entries += grid.Cell(r, v).Note >= kDirective ? 1 : 0;
+  entries_.reserve(std::min(entries, capacity_ + 2));
   for (int r = 1; r <= grid.RowsUsed(); ++r) {
     for (int v = 1; v <= voices; ++v) {
       const SongEvent& cell = grid.Cell(r, v);
       if (cell.Note < kDirective) continue;
-      TimelineEvent e;
+      TimelineEvent& e = Append(TimelineEvent{});
       static_cast<SongEvent&>(e) = cell;
       e.Voice = static_cast<int16_t>(v);
-      Append(e);
       if (cell.Note >= kRest) last[v] = {cell.Note, cell.Time, cell.Duration};
     }
   }
@@ -112,7 +116,7 @@ bool Timeline::Build(const EventGrid& grid, int itemCount, bool wholeSong, const
       if (!onError(e)) return false;
       continue;  // the voice's note then ends with the playback
     }
-    Append(end);
+    Append(std::move(end));
   }
 
   ShellSort(entries_);
@@ -141,7 +145,7 @@ bool Timeline::Build(const EventGrid& grid, int itemCount, bool wholeSong, const
       mark.EndingIndex = pending.EndingIndex;
     }
     try {
-      Append(mark);
+      Append(std::move(mark));
     } catch (const std::exception& e) {
       if (!onError(e)) return false;
     }

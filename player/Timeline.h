@@ -48,7 +48,7 @@ class Timeline {
   static void ShellSort(std::vector<TimelineEvent>& oneBased);
 
  private:
-  void Append(const TimelineEvent& e);
+  TimelineEvent& Append(TimelineEvent&& e);
   void OneEndingMarkPerLine();
   std::vector<TimelineEvent> entries_{1};  // index 0 unused
   size_t capacity_ = 0;

@@ -10,7 +10,7 @@ build="${1:-build}"
 seconds="${2:-30}"
 export JACK_DEFAULT_SERVER="tz_idle_$$" JACK_NO_AUDIO_RESERVATION=1 QT_QPA_PLATFORM=offscreen
 work="$(mktemp -d)"
-jackd --no-realtime -v -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+stdbuf -oL -eL jackd --no-realtime -v -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
 jack=$!
 trap 'exec 3>&- 2>/dev/null || true; kill $jack 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done

@@ -1,5 +1,7 @@
 #include "song/SongReader.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -127,9 +129,11 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
   const tz::DecodedText decoded = tz::DecodeFileBytes(fileBytes);
   ChordLineState chord;
   bool inNotes = false;
+  // One list item per line at most: allocated once, not copied as it grows.
+  result.Lines.reserve(static_cast<size_t>(std::count(decoded.text.begin(), decoded.text.end(), '\n')) + 1);
 
   ForEachLine(decoded.text, [&](std::string_view raw, size_t number) {
-    const std::string line = tz::TrimSpaces(raw);
+    std::string line = tz::TrimSpaces(raw);
     if (IsComment(line)) return true;
     try {
       // A NUL byte means the file is not text (a picture, a program ...): ask before going on.
@@ -141,7 +145,7 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
           header.SecsPerWholeNote = Convert2SecsPerWholeNote(header.Pace, header.SingleBeatNote);
         }
       } else if (header.PolyDur) {
-        result.Lines.push_back({line, 0});
+        result.Lines.push_back({std::move(line), 0});
       } else {
         // The item goes in first: a length that cannot be counted leaves it with the number 0.
         const ChordDisplay display = ChordDisplayLine(line, chord);
