@@ -71,6 +71,8 @@ struct Parser {
     if (name == "--list-ports") return noValue() && (listPorts = true);
     if (name == "--events") return noValue() && SetOutput(OutputMode::Events);
     if (name == "--mid") return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Mid) && ((o.midPath = v), true);
+    if (name == "--wav") return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Wav) && ((o.wavPath = v), true);
+    if (name == "--soundfont") return Value(name, inline_, v) && NonEmpty(name, v) && ((o.soundFont = v), true);
     if (name == "--hds") return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Hds) && ((o.hdsPath = v), true);
     if (name == "--tune")
       return Value(name, inline_, v) && (((o.tune = WholeInt(v)), o.tune.has_value()) || Fail("--tune takes a tune's X: number, not \"" + v + "\""));
@@ -86,7 +88,7 @@ struct Parser {
   bool NonEmpty(const std::string& name, const std::string& v) { return !v.empty() || Fail(name + " needs a value"); }
 
   bool SetOutput(OutputMode m) {
-    if (++outputs > 1) return Fail("choose only one of --events, --mid, --hds and --port");
+    if (++outputs > 1) return Fail("choose only one of --events, --mid, --wav, --hds and --port");
     o.mode = m;
     return true;
   }
@@ -112,6 +114,7 @@ struct Parser {
       return true;
     }
     if (o.songPath.empty()) return Fail("no song given");
+    if (!o.soundFont.empty() && o.mode != OutputMode::Wav) return Fail("--soundfont goes with --wav");
     return true;
   }
 };
@@ -126,7 +129,8 @@ ParseResult ParseCliArgs(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage: tarrovane_play SONG.hds|TUNE.abc [--tune X] [--settings FILE] [--speed PERCENT]\n"
-         "                      [--lines FIRST-LAST] [--yes] [--events | --mid OUT.mid | --hds OUT.hds | --port NAME]\n"
+         "                      [--lines FIRST-LAST] [--yes]\n"
+         "                      [--events | --mid OUT.mid | --wav OUT.wav [--soundfont F.sf2] | --hds OUT.hds | --port NAME]\n"
          "       tarrovane_play --list-ports\n";
 }
 

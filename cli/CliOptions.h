@@ -6,13 +6,15 @@
 
 namespace cli {
 
-enum class OutputMode { RealTime, Events, Mid, Hds, Port, ListPorts, Help };
+enum class OutputMode { RealTime, Events, Mid, Wav, Hds, Port, ListPorts, Help };
 
 struct CliOptions {
   OutputMode mode = OutputMode::RealTime;
   std::string songPath;
   std::string settingsPath;  // "" means the program's settings file
   std::string midPath;       // --mid
+  std::string wavPath;       // --wav
+  std::string soundFont;     // --soundfont: "" means the General MIDI sound font
   std::string hdsPath;       // --hds: the song as read (an ABC tune converted), as a .hds file
   std::optional<int> tune;   // --tune X: the ABC tune with X:X (default: the first)
   std::string portName;      // --port

@@ -11,10 +11,12 @@
 #include "cli/PortList.h"
 #include "common/Clock.h"
 #include "common/ProgramPaths.h"
+#include "midi/BackendModules.h"
 #include "midi/Midi.h"
 #include "midi/MidiBackend.h"
 #include "midi/MidiState.h"
 #include "midi/SoundCommands.h"
+#include "midi/SynthFileOutput.h"
 #include "player/MetaRecords.h"
 #include "player/Player.h"
 #include "editor/EditorFile.h"
@@ -61,6 +63,8 @@ class Run {
       state_.MidiOutHandle = std::move(out);
     } else if (o_.mode == OutputMode::Mid) {
       if (!recording.Start(o_.midPath, song_.Header.SongName, MidOptions(song_.Header), host_)) return kExitStopped;
+    } else if (o_.mode == OutputMode::Wav) {
+      if (!OpenWav(clock)) return kExitStopped;
     } else if (int rc = OpenPort(clock); rc != kExitOk) {
       return rc;
     }
@@ -138,9 +142,13 @@ class Run {
     player.Command2_Click();
     // A song with no lines never starts a playback; its recording still gets its file.
     if (state_.Recording) player::FinishRecording(state_, host_, player.GetMetaRecords(), player.TempoAsMeta);
+    // Also after a stop: what was performed is kept, as a recording's take is.
+    const bool wavWritten = !wav_ || FinishWav();
+    if (wav_ && wavWritten) env_.err << "The file was rendered as " << o_.wavPath << '\n';
+    wav_ = nullptr;
     midi::MidiOutPort(state_, "close");
     env_.out.flush();
-    if (host_.StopSeen() || host_.EndingBoxes() > endingBefore) return kExitStopped;
+    if (!wavWritten || host_.StopSeen() || host_.EndingBoxes() > endingBefore) return kExitStopped;
     return kExitOk;
   }
 
@@ -158,6 +166,43 @@ class Run {
     steadyClock_.emplace();
     return *steadyClock_;
   }
+
+  // The built-in synthesizer rendering into the WAV file, set up as a port of mode 1 is.
+  bool OpenWav(tz::Clock& clock) {
+    std::string error;
+    const midi::SynthModuleApi* module = midi::LoadSynthModule(error);
+    midi::SynthOptions options;
+    options.sampleRate = midi::SynthFileOutput::kSampleRate;
+    if (!o_.soundFont.empty()) options.soundFont = o_.soundFont;
+    std::unique_ptr<midi::SynthPort> synth = module ? module->openRenderer(options, error) : nullptr;
+    if (!synth) {
+      host_.MsgBox("Error: " + error, tz::Buttons::OK, tz::Icon::Critical);
+      return false;
+    }
+    auto out = std::make_unique<midi::SynthFileOutput>(std::move(synth), o_.wavPath, clock);
+    // The file is created before the song plays, so a folder that cannot be written says so at once.
+    if (!out->Open(error)) {
+      host_.MsgBox("Error: " + error, tz::Buttons::OK, tz::Icon::Critical);
+      return false;
+    }
+    wav_ = out.get();
+    state_.MidiOutHandle = std::move(out);
+    midi::SoundCommands sound(state_, host_, {});
+    sound.SendGMReset();
+    sound.VolumeChanged(state_.MidiVolume);
+    return true;
+  }
+
+  // The notes ring out for two seconds after the last message, then the file is complete.
+  bool FinishWav() {
+    std::string error;
+    if (!wav_->Finish(kWavTailUs, error)) {
+      host_.MsgBox("Error: " + error, tz::Buttons::OK, tz::Icon::Critical);
+      return false;
+    }
+    return true;
+  }
+  static constexpr int64_t kWavTailUs = 2000000;
 
   // Opens the output as the port selection does in mode 1: the port, the GM reset, the volume.
   int OpenPort(tz::Clock& clock) {
@@ -183,6 +228,7 @@ class Run {
   CliEnvironment& env_;
   ConsoleHost host_;
   std::unique_ptr<midi::MidiSystem> system_;  // outlives state_'s open port
+  midi::SynthFileOutput* wav_ = nullptr;       // state_'s output with --wav
   midi::State state_;
   app::WindowSettings window_;
   song::SongReadResult song_;

@@ -16,6 +16,9 @@ namespace midi {
 // The table the synthesizer module hands out.
 struct SynthModuleApi {
   std::unique_ptr<MidiBackend> (*createBackend)(const SynthOptions& options);
+  // A synthesizer of its own that renders on request (options.audio is ignored): nullptr with
+  // FluidSynth's error text.
+  std::unique_ptr<SynthPort> (*openRenderer)(const SynthOptions& options, std::string& error);
 };
 
 // The table the RtMidi module hands out.
@@ -26,7 +29,7 @@ struct RtMidiModuleApi {
 };
 
 // Bumped whenever a table or an interface it hands out changes, so an old module is refused.
-inline constexpr int kModuleApiVersion = 1;
+inline constexpr int kModuleApiVersion = 2;
 inline constexpr const char* kSynthModuleFile = "tarrovane_synth.so";
 inline constexpr const char* kRtMidiModuleFile = "tarrovane_rtmidi.so";
 inline constexpr const char* kSynthModuleEntry = "tz_synth_module";

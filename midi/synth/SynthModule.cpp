@@ -8,7 +8,16 @@ std::unique_ptr<midi::MidiBackend> CreateBackend(const midi::SynthOptions& optio
   return std::make_unique<midi::SynthBackend>(options);
 }
 
-const midi::SynthModuleApi kApi{&CreateBackend};
+std::unique_ptr<midi::SynthPort> OpenRenderer(const midi::SynthOptions& options, std::string& error) {
+  midi::SynthOptions offline = options;
+  offline.audio = false;
+  // The output keeps the engine alive; the backend is only the way to start it.
+  midi::SynthBackend backend(offline);
+  auto out = backend.OpenOutput(0, error);
+  return std::unique_ptr<midi::SynthPort>(static_cast<midi::SynthOutput*>(out.release()));
+}
+
+const midi::SynthModuleApi kApi{&CreateBackend, &OpenRenderer};
 
 }  // namespace
 
