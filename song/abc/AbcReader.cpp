@@ -65,7 +65,7 @@ struct VoiceState {
   Fraction unit;
   Meter meter;
   Key key;
-  std::map<int, int> barAccidentals;  // letter index + 7 × octave -> alteration
+  std::map<int, int> barAccidentals;  // letter index -> alteration, in every octave as abc2midi plays it
   // Tuplet in force: the next `tupletLeft` notes last tupletRatio of their written length.
   int tupletLeft = 0;
   Fraction tupletRatio{1};
@@ -375,7 +375,7 @@ class Reader {
     const int index = LetterIndex(letter);
     int octave = std::islower(static_cast<unsigned char>(letter)) ? 5 : 4;
     while (i < s.size() && (s[i] == '\'' || s[i] == ',')) octave += s[i++] == '\'' ? 1 : -1;
-    const int slot = index + 7 * (octave + 10);
+    const int slot = index;
     if (written) {
       if (setsAccidental) v.barAccidentals[slot] = alter;
     } else if (auto found = v.barAccidentals.find(slot); found != v.barAccidentals.end()) {

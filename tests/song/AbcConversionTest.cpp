@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Snippet{"octaves", kPlain, "C c C, c' C,, B,", {"8C", "8C+", "8C-", "8C++", "8C--", "8B-"}},
         Snippet{"lengths", kPlain, "A2 A/2 A3/2 A/ A// A3", {"4A", "16A", "8.A", "16A", "32A", "4.A"}},
-        Snippet{"accidentals hold to the bar line and only in their octave", kPlain, "^F F =F c ^c c' | F _B B | B",
-                {"8F#", "8F#", "8F", "8C+", "8C#+", "8C++", "8F", "8Bb", "8Bb", "8B"}},
+        Snippet{"accidentals hold to the bar line, in every octave of their letter", kPlain, "^F F =F c ^c c' | F _B B | B",
+                {"8F#", "8F#", "8F", "8C+", "8C#+", "8C#++", "8F", "8Bb", "8Bb", "8B"}},
         Snippet{"double sharps and flats", kPlain, "^^C __E", {"8D", "8D"}},
         Snippet{"major key", "M:4/4\nL:1/8\nQ:1/4=100\nK:G\n", "F f c", {"8F#", "8F#+", "8C+"}},
         Snippet{"minor key spelled with flats", "M:4/4\nL:1/8\nQ:1/4=100\nK:Dm\n", "B E", {"8Bb", "8E"}},
