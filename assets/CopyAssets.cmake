@@ -3,7 +3,7 @@ file(GLOB _data ${SRC}/*.dlc ${SRC}/*.frt ${SRC}/*.png ${SRC}/*.bmp ${SRC}/*.htm
 foreach(f ${_data})
   file(COPY ${f} DESTINATION ${DST})
 endforeach()
-foreach(d Music pictures)
+foreach(d Music pictures guide)
   if(EXISTS ${SRC}/${d})
     file(COPY ${SRC}/${d} DESTINATION ${DST})
   endif()
