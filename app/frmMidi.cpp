@@ -108,6 +108,7 @@ void frmMidi::CreateMenus() {
   QMenuBar* bar = menuBar();
   mnuFile = bar->addMenu("&File");
   mnuSongOpen = mnuFile->addAction("&Load song...");
+  mnuImportAbc = mnuFile->addAction("&Import ABC tune...");
   mnuFile->addSeparator();
   mnuFileSaveMid = mnuFile->addAction("&Save as .mid file...");
   mnuFile->addSeparator();
@@ -161,6 +162,7 @@ void frmMidi::CreateMenus() {
   mnuRCListCopy = mnuRCList->addAction("&Copy line to clipboard");
 
   connect(mnuSongOpen, &QAction::triggered, this, &frmMidi::mnuSongOpen_Click);
+  connect(mnuImportAbc, &QAction::triggered, this, &frmMidi::mnuImportAbc_Click);
   connect(mnuExit, &QAction::triggered, this, &QWidget::close);  // the close box's path
 }
 

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Settings.h"
@@ -58,6 +59,12 @@ class frmMidi : public QMainWindow {
   // Reads `path` into SongHeader, ChannelCount and List1. A file that cannot be read gives a
   // message naming it and changes nothing (returns false).
   bool LoadSong(const std::string& path);
+  // "&Import ABC tune...": asks for an .abc file, then ImportAbc.
+  void mnuImportAbc_Click();
+  // Converts a tune of the ABC file at `path` and loads it as a song: the tune `tuneNumber` (X:),
+  // or, when nullopt, the only tune or the one the user chooses from the list. What the tune
+  // holds that cannot be played is listed in a box after it loaded. False when nothing loaded.
+  bool ImportAbc(const std::string& path, std::optional<int> tuneNumber = std::nullopt);
   // Sets the main window's caption (SubForm false) or returns the editor's (SubForm true).
   QString CreateFormCaption(const std::string& NewCaption, bool SubForm);
 
@@ -97,6 +104,7 @@ class frmMidi : public QMainWindow {
   // Menus.
   QMenu* mnuFile = nullptr;
   QAction* mnuSongOpen = nullptr;
+  QAction* mnuImportAbc = nullptr;
   QAction* mnuFileSaveMid = nullptr;
   QAction* mnuSongInfo = nullptr;
   QAction* mnuHDSelect = nullptr;
@@ -192,6 +200,8 @@ class frmMidi : public QMainWindow {
   tz::Host* host_;
   midi::State state_;
   bool songOpenedBefore_ = false;  // the first "Load song" starts in MusicFolder
+  bool abcOpenedBefore_ = false;   // and so does the first "Import ABC tune"
+  std::string lastAbcPath_;
 
   tz::SteadyClock clock_;
   std::string settingsFile_;  // "" until StartUp: nothing is read or written

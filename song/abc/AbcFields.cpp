@@ -102,16 +102,17 @@ Fraction DefaultUnitLength(const Meter& meter, bool meterWritten) {
 std::optional<Tempo> ParseTempo(std::string_view text, Fraction unitLength) {
   // Tempo words as abc2midi's guide lists them, for a Q: that holds only a quoted word.
   static const std::vector<std::pair<std::string, int>> words = {
-      {"larghissimo", 40}, {"adagissimo", 44}, {"lentissimo", 48}, {"largo", 56},     {"adagio", 59},
-      {"lento", 62},       {"larghetto", 66},  {"adagietto", 76},  {"andante", 88},   {"andantino", 96},
-      {"moderato", 104},   {"allegretto", 112}, {"allegro", 120},  {"vivace", 168},   {"vivo", 180},
+      {"larghissimo", 40}, {"adagissimo", 44},    {"lentissimo", 48},   {"largo", 56},       {"adagio", 59},
+      {"lento", 62},       {"larghetto", 66},     {"adagietto", 76},    {"andante", 88},     {"andantino", 96},
+      {"moderato", 104},   {"allegretto", 112},   {"allegro", 120},     {"vivace", 168},     {"vivo", 180},
       {"presto", 192},     {"allegrissimo", 208}, {"vivacissimo", 220}, {"prestissimo", 240}};
   std::string rest;
   std::string word;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '"') {
       const size_t close = text.find('"', i + 1);
-      if (word.empty()) word = Lower(Trim(text.substr(i + 1, close == std::string_view::npos ? text.npos : close - i - 1)));
+      if (word.empty())
+        word = Lower(Trim(text.substr(i + 1, close == std::string_view::npos ? text.npos : close - i - 1)));
       if (close == std::string_view::npos) break;
       i = close;
     } else {

@@ -25,7 +25,7 @@ std::optional<Tempo> ParseTempo(std::string_view text, Fraction unitLength);
 // Key signature: the alteration of each letter C D E F G A B in semitones.
 struct Key {
   std::array<int, 7> alter{};
-  bool flats = false;    // spell black keys with flats
+  bool flats = false;  // spell black keys with flats
   std::string text = "C";
 };
 

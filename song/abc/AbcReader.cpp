@@ -69,11 +69,11 @@ struct VoiceState {
   // Tuplet in force: the next `tupletLeft` notes last tupletRatio of their written length.
   int tupletLeft = 0;
   Fraction tupletRatio{1};
-  Fraction brokenNext{1};             // the factor a > or < left for the next note
-  int lastNote = -1;                  // index of the last note, chord or rest, for > < and -
-  std::vector<AbcPitch> graces;       // grace notes waiting for their note
+  Fraction brokenNext{1};        // the factor a > or < left for the next note
+  int lastNote = -1;             // index of the last note, chord or rest, for > < and -
+  std::vector<AbcPitch> graces;  // grace notes waiting for their note
   Fraction graceUnit;
-  bool skipToBar = false;             // after a voice overlay "&", up to the next bar line
+  bool skipToBar = false;  // after a voice overlay "&", up to the next bar line
 };
 
 class Reader {
@@ -119,8 +119,7 @@ class Reader {
     const size_t valueAt = f ? static_cast<size_t>(value.data() - l.text.data()) : 0;
     switch (f) {
       case 'X':
-      case 0:
-        return false;
+      case 0: return false;
       case 'T':
         if (tune_.title.empty()) tune_.title = std::string(value);
         return false;
@@ -144,12 +143,11 @@ class Reader {
         headerTempoLine_ = l;
         headerTempoAt_ = valueAt;
         return false;
-      case 'V':
-        DeclareVoice(value);
-        return false;
+      case 'V': DeclareVoice(value); return false;
       case 'P':
         if (!value.empty())
-          Message(l, valueAt, "the order of parts \"" + std::string(value) + "\" is not played; the tune plays as written");
+          Message(l, valueAt,
+                  "the order of parts \"" + std::string(value) + "\" is not played; the tune plays as written");
         return false;
       case 'K': {
         std::string unknown;
@@ -157,8 +155,7 @@ class Reader {
         if (!unknown.empty()) Message(l, valueAt, "\"" + unknown + "\" in the key is not understood and was left out");
         return true;
       }
-      default:
-        return false;  // R:, Z:, N:, S:, O:, B:, D:, H:, I:, W:, G:, F:, U:, m: ... carry no notes
+      default: return false;  // R:, Z:, N:, S:, O:, B:, D:, H:, I:, W:, G:, F:, U:, m: ... carry no notes
     }
   }
 
@@ -187,7 +184,9 @@ class Reader {
     tune_.keyText = headerKey_.text;
     if (!headerTempo_.empty()) {
       if (auto q = ParseTempo(headerTempo_, unit_)) tune_.tempo = *q;
-      else Message(headerTempoLine_, headerTempoAt_, "the tempo \"" + headerTempo_ + "\" is not understood; 1/4=120 is used");
+      else
+        Message(headerTempoLine_, headerTempoAt_,
+                "the tempo \"" + headerTempo_ + "\" is not understood; 1/4=120 is used");
     }
     for (const auto& d : declared_) Voice(d);
     current_ = voices_.empty() ? &Voice("1") : &voices_.front();
@@ -211,9 +210,7 @@ class Reader {
   void Field(const Line& l, char f, std::string_view value, size_t at) {
     VoiceState& v = *current_;
     switch (f) {
-      case 'V':
-        current_ = &Voice(value);
-        return;
+      case 'V': current_ = &Voice(value); return;
       case 'K': {
         std::string unknown;
         v.key = ParseKey(value, unknown);
@@ -247,11 +244,8 @@ class Reader {
           Message(l, at, "the tempo \"" + std::string(value) + "\" is not understood and was left out");
         }
         return;
-      case 'P':
-        Message(l, at, "a part label (P:) is not played; the music after it plays in written order");
-        return;
-      default:
-        return;  // T:, w:, W:, N:, I:, s: ... are read and ignored
+      case 'P': Message(l, at, "a part label (P:) is not played; the music after it plays in written order"); return;
+      default: return;  // T:, w:, W:, N:, I:, s: ... are read and ignored
     }
   }
 
@@ -278,7 +272,9 @@ class Reader {
         // Chord symbols, annotations and decorations: read and left out.
         const size_t close = s.find(c, i + 1);
         if (close == std::string_view::npos) {
-          if (c != '+') Message(l, i, std::string("the ") + (c == '"' ? "quoted text" : "decoration") + " is not closed on its line");
+          if (c != '+')
+            Message(l, i,
+                    std::string("the ") + (c == '"' ? "quoted text" : "decoration") + " is not closed on its line");
           i = s.size();
         } else {
           i = close + 1;
@@ -290,7 +286,8 @@ class Reader {
         i = BarLine(l, s, i);
       } else if (c == '[' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
         i = EndingNumbers(l, s, i + 1);
-      } else if (c == '[' && i + 2 < s.size() && std::isalpha(static_cast<unsigned char>(s[i + 1])) && s[i + 2] == ':') {
+      } else if (c == '[' && i + 2 < s.size() && std::isalpha(static_cast<unsigned char>(s[i + 1])) &&
+                 s[i + 2] == ':') {
         const size_t close = s.find(']', i);
         const size_t end = close == std::string_view::npos ? s.size() : close;
         Field(l, s[i + 1], Trim(s.substr(i + 3, end - i - 3)), i + 3);
@@ -412,7 +409,8 @@ class Reader {
       } else if (c == '!' || c == '"') {
         const size_t close = s.find(c, i + 1);
         i = close == std::string_view::npos ? s.size() : close + 1;
-      } else if (std::isspace(static_cast<unsigned char>(c)) || std::string_view(".~HLMOPSTuvJR").find(c) != std::string_view::npos) {
+      } else if (std::isspace(static_cast<unsigned char>(c)) ||
+                 std::string_view(".~HLMOPSTuvJR").find(c) != std::string_view::npos) {
         ++i;
       } else {
         Message(l, i, std::string("\"") + c + "\" does not belong in a chord and was left out");
@@ -498,8 +496,11 @@ class Reader {
     if (q == 0) {
       const bool compound = !v.meter.free && v.meter.num % 3 == 0 && v.meter.num > 3;
       switch (p) {
-        case 2: case 4: case 8: q = 3; break;
-        case 3: case 6: q = 2; break;
+        case 2:
+        case 4:
+        case 8: q = 3; break;
+        case 3:
+        case 6: q = 2; break;
         default: q = compound ? 3 : 2; break;
       }
     }
@@ -584,7 +585,8 @@ class Reader {
     VoiceState& v = *current_;
     const size_t at = i;
     std::string run;
-    while (i < s.size() && (s[i] == '|' || s[i] == ':' || s[i] == ']' || (s[i] == '[' && i + 1 < s.size() && s[i + 1] == '|'))) {
+    while (i < s.size() &&
+           (s[i] == '|' || s[i] == ':' || s[i] == ']' || (s[i] == '[' && i + 1 < s.size() && s[i + 1] == '|'))) {
       // "[" that opens an ending, a chord or an inline field ends the bar line.
       run += s[i++];
     }
@@ -597,13 +599,15 @@ class Reader {
       e.repeatEnd = run.find(':') < firstBar;
       e.repeatStart = run.find(':', lastBar) != std::string::npos;
     }
-    e.thick = run.find("||") != std::string::npos || run.find(']') != std::string::npos || run.find('[') != std::string::npos;
+    e.thick =
+        run.find("||") != std::string::npos || run.find(']') != std::string::npos || run.find('[') != std::string::npos;
     v.voice.elements.push_back(e);
     v.barAccidentals.clear();
     v.tupletLeft = 0;
     v.skipToBar = false;
     if (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) return EndingNumbers(l, s, i);
-    if (i + 1 < s.size() && s[i] == '[' && std::isdigit(static_cast<unsigned char>(s[i + 1]))) return EndingNumbers(l, s, i + 1);
+    if (i + 1 < s.size() && s[i] == '[' && std::isdigit(static_cast<unsigned char>(s[i + 1])))
+      return EndingNumbers(l, s, i + 1);
     return i;
   }
 
@@ -631,7 +635,8 @@ class Reader {
 
   void Finish() {
     for (auto& v : voices_) {
-      if (!v.graces.empty()) tune_.messages.push_back({0, 0, "grace notes at the end of voice " + v.voice.id + " were left out"});
+      if (!v.graces.empty())
+        tune_.messages.push_back({0, 0, "grace notes at the end of voice " + v.voice.id + " were left out"});
       Fraction t;
       bool any = false;
       for (auto& e : v.voice.elements) {
@@ -675,8 +680,9 @@ class Reader {
           const bool tooShortAllowed = first || afterSplit || split;
           if (length > bar || (length < bar && !tooShortAllowed))
             tune_.messages.push_back({e.line, e.column,
-                                      "the bar before this bar line lasts " + length.Text() + " of a whole note where the meter " +
-                                          meter.Text() + " asks for " + bar.Text()});
+                                      "the bar before this bar line lasts " + length.Text() +
+                                          " of a whole note where the meter " + meter.Text() + " asks for " +
+                                          bar.Text()});
           first = false;
         }
         length = Fraction(0);

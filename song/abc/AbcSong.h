@@ -8,7 +8,9 @@
 #include "song/SongReader.h"
 #include "song/abc/AbcToPolyDur.h"
 
-namespace tz { class Host; }
+namespace tz {
+class Host;
+}
 
 namespace abc {
 

@@ -1,8 +1,8 @@
 #include "song/abc/AbcToPolyDur.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -85,12 +85,14 @@ class Converter {
       if (e.kind == ElementKind::Note) width = std::max(width, e.pitches.size());
     const size_t room = kMostVoices - std::min<size_t>(kMostVoices, slots_.size());
     if (room == 0) {
-      out_.messages.push_back({v.elements.empty() ? 0 : v.elements.front().line, v.elements.empty() ? 0 : v.elements.front().column,
+      out_.messages.push_back({v.elements.empty() ? 0 : v.elements.front().line,
+                               v.elements.empty() ? 0 : v.elements.front().column,
                                "voice " + v.id + " was left out: a song holds at most 16 voices"});
       return;
     }
     if (width > room) {
-      out_.messages.push_back({0, 0, "the lowest notes of the chords of voice " + v.id + " were left out: a song holds at most 16 voices"});
+      out_.messages.push_back(
+          {0, 0, "the lowest notes of the chords of voice " + v.id + " were left out: a song holds at most 16 voices"});
       width = room;
     }
     const size_t first = slots_.size();
@@ -98,7 +100,8 @@ class Converter {
     for (const auto& e : v.elements) {
       if (e.kind != ElementKind::Note && e.kind != ElementKind::Rest) continue;
       std::vector<AbcPitch> pitches = e.kind == ElementKind::Note ? e.pitches : std::vector<AbcPitch>{};
-      std::stable_sort(pitches.begin(), pitches.end(), [](const AbcPitch& a, const AbcPitch& b) { return a.midi > b.midi; });
+      std::stable_sort(pitches.begin(), pitches.end(),
+                       [](const AbcPitch& a, const AbcPitch& b) { return a.midi > b.midi; });
       for (size_t s = 0; s < width; ++s) {
         SlotEvent ev;
         ev.start = e.start;
@@ -180,17 +183,15 @@ class Converter {
           break;
         case ElementKind::Tempo: {
           const TempoText t = WholeNumberTempo(e.tempo, beatNote);
-          directives_.push_back({e.start, "[Tempo=1/" + std::to_string(t.beatNote) + "=" + std::to_string(t.pace) + "]"});
+          directives_.push_back(
+              {e.start, "[Tempo=1/" + std::to_string(t.beatNote) + "=" + std::to_string(t.pace) + "]"});
           break;
         }
         case ElementKind::Meter:
           if (!e.meter.free) directives_.push_back({e.start, "[Time " + e.meter.Text() + "]"});
           break;
-        case ElementKind::Key:
-          directives_.push_back({e.start, "[Key sig=" + e.keyText + "]"});
-          break;
-        default:
-          break;
+        case ElementKind::Key: directives_.push_back({e.start, "[Key sig=" + e.keyText + "]"}); break;
+        default: break;
       }
     }
     if (open) close(end_);
@@ -211,10 +212,10 @@ class Converter {
     std::vector<SlotEvent> joined;
     for (const auto& ev : list) {
       if (ev.length <= Fraction(0)) continue;
-      if (!joined.empty() && ev.midi < 0 && joined.back().midi < 0 && !directiveTimes.count(ev.start) && !bars_.count(ev.start))
+      if (!joined.empty() && ev.midi < 0 && joined.back().midi < 0 && !directiveTimes.count(ev.start) &&
+          !bars_.count(ev.start))
         joined.back().length += ev.length;
-      else
-        joined.push_back(ev);
+      else joined.push_back(ev);
     }
     std::vector<SlotEvent> out;
     for (const auto& ev : joined) {
@@ -254,7 +255,10 @@ class Converter {
       for (size_t k = 0; k < pieces.size(); ++k) {
         const SlotEvent& ev = pieces[k];
         const DurationPieces texts = DurationTexts(ev.length);
-        if (!texts.exact) out_.messages.push_back({0, 0, "a note length of " + ev.length.Text() + " of a whole note was written as the nearest one a song can hold"});
+        if (!texts.exact)
+          out_.messages.push_back({0, 0,
+                                   "a note length of " + ev.length.Text() +
+                                       " of a whole note was written as the nearest one a song can hold"});
         Fraction t = ev.start;
         for (size_t j = 0; j < texts.texts.size(); ++j) {
           std::string token;
@@ -275,7 +279,8 @@ class Converter {
     }
     std::vector<std::string> text;
     text.push_back("NAME=" + out_.title);
-    text.push_back("; Converted from the ABC tune X:" + std::to_string(tune_.number) + (tune_.composer.empty() ? "" : " by " + tune_.composer));
+    text.push_back("; Converted from the ABC tune X:" + std::to_string(tune_.number) +
+                   (tune_.composer.empty() ? "" : " by " + tune_.composer));
     text.push_back("BEATS PER MEASURE=" + std::to_string(tune_.meterWritten ? tune_.meter.num : 4));
     text.push_back("SINGLE BEAT NOTE=" + std::to_string(headerTempo_.beatNote));
     text.push_back("PACE=" + std::to_string(headerTempo_.pace));
@@ -286,7 +291,8 @@ class Converter {
     if (tune_.meterWritten) text.push_back("[Time " + tune_.meter.Text() + "]");
     text.push_back("[Key sig=" + tune_.keyText + "]");
     auto d = directives_.begin();
-    std::stable_sort(directives_.begin(), directives_.end(), [](const Directive& a, const Directive& b) { return a.time < b.time; });
+    std::stable_sort(directives_.begin(), directives_.end(),
+                     [](const Directive& a, const Directive& b) { return a.time < b.time; });
     d = directives_.begin();
     for (const auto& [time, fields] : lines) {
       for (; d != directives_.end() && d->time <= time; ++d) text.push_back(d->text);

@@ -11,10 +11,10 @@
 namespace abc {
 
 struct AbcConversion {
-  std::string hdsText;                 // the .hds file, CR LF lines
-  std::vector<AbcMessage> messages;    // what could not be played, by line and column
+  std::string hdsText;               // the .hds file, CR LF lines
+  std::vector<AbcMessage> messages;  // what could not be played, by line and column
   std::string title;
-  int voices = 0;                      // POLYPHONY
+  int voices = 0;  // POLYPHONY
 };
 
 AbcConversion ConvertAbcToPolyDur(const AbcTune& tune);

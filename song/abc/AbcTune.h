@@ -32,8 +32,8 @@ struct Meter {
 
 struct AbcPitch {
   int midi = 60;
-  bool tieToNext = false;  // a "-" after it
-  bool preferFlat = false; // written with a flat, or in a key with flats
+  bool tieToNext = false;   // a "-" after it
+  bool preferFlat = false;  // written with a flat, or in a key with flats
 };
 
 enum class ElementKind { Note, Rest, Bar, Ending, Tempo, Meter, Key };
@@ -41,17 +41,17 @@ enum class ElementKind { Note, Rest, Bar, Ending, Tempo, Meter, Key };
 struct AbcElement {
   ElementKind kind = ElementKind::Note;
   Fraction start;
-  Fraction length;                 // notes and rests
-  std::vector<AbcPitch> pitches;   // a note: one pitch; a chord: several
-  bool grace = false;              // a grace note, its length taken from the note after it
+  Fraction length;                // notes and rests
+  std::vector<AbcPitch> pitches;  // a note: one pitch; a chord: several
+  bool grace = false;             // a grace note, its length taken from the note after it
   // Bar lines: a repeat end (":|"), a repeat start ("|:"), a double or final bar.
   bool repeatEnd = false;
   bool repeatStart = false;
   bool thick = false;
-  int ending = 0;                  // Ending: its number
-  Tempo tempo;                     // Tempo
-  Meter meter;                     // Meter
-  std::string keyText;             // Key: as "Key sig=" shows it (G, Em, Ador)
+  int ending = 0;       // Ending: its number
+  Tempo tempo;          // Tempo
+  Meter meter;          // Meter
+  std::string keyText;  // Key: as "Key sig=" shows it (G, Em, Ador)
   int line = 0, column = 0;
 };
 
@@ -62,14 +62,14 @@ struct AbcVoice {
 };
 
 struct AbcTune {
-  int number = 0;                   // X:
-  std::string title;                // the first T:
-  std::string composer;             // C:
-  Meter meter;                      // at the start
+  int number = 0;        // X:
+  std::string title;     // the first T:
+  std::string composer;  // C:
+  Meter meter;           // at the start
   bool meterWritten = false;
   Tempo tempo;
   std::string keyText = "C";
-  std::vector<AbcVoice> voices;     // in the order they first appear; voices without notes are left out
+  std::vector<AbcVoice> voices;  // in the order they first appear; voices without notes are left out
   std::vector<AbcMessage> messages;
 };
 

@@ -29,7 +29,9 @@ class Fraction {
     return static_cast<__int128>(a.num_) * b.den_ <=> static_cast<__int128>(b.num_) * a.den_;
   }
 
-  std::string Text() const { return den_ == 1 ? std::to_string(num_) : std::to_string(num_) + "/" + std::to_string(den_); }
+  std::string Text() const {
+    return den_ == 1 ? std::to_string(num_) : std::to_string(num_) + "/" + std::to_string(den_);
+  }
 
  private:
   // Products are reduced through 128 bits so that long tunes of odd tuplets cannot overflow.

@@ -67,7 +67,8 @@ std::vector<Onset> NoteOnsets(const std::string& path) {
   };
   std::vector<Onset> out;
   for (const auto& [tick, pitch] : ons) out.push_back({toMs(tick), pitch});
-  std::sort(out.begin(), out.end(), [](const Onset& a, const Onset& b) { return a.ms != b.ms ? a.ms < b.ms : a.pitch < b.pitch; });
+  std::sort(out.begin(), out.end(),
+            [](const Onset& a, const Onset& b) { return a.ms != b.ms ? a.ms < b.ms : a.pitch < b.pitch; });
   if (!out.empty()) {
     const double first = out.front().ms;
     for (auto& o : out) o.ms -= first;

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "common/ScriptedHost.h"
+#include "common/TextUtil.h"
 #include "song/SongReader.h"
 #include "song/abc/AbcReader.h"
 #include "song/abc/AbcSong.h"
 #include "song/abc/AbcToPolyDur.h"
-#include "common/TextUtil.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ std::vector<std::string> Lines(const std::string& hds) {
 // The note and directive lines after the opening tempo, time and key lines.
 std::vector<std::string> BodyLines(const std::string& hds) {
   auto lines = Lines(hds);
-  auto key = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("[Key sig=", 0) == 0; });
+  auto key =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("[Key sig=", 0) == 0; });
   EXPECT_NE(key, lines.end());
   return key == lines.end() ? lines : std::vector<std::string>(key + 1, lines.end());
 }
@@ -61,67 +62,95 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Snippet{"octaves", kPlain, "C c C, c' C,, B,", {"8C", "8C+", "8C-", "8C++", "8C--", "8B-"}},
         Snippet{"lengths", kPlain, "A2 A/2 A3/2 A/ A// A3", {"4A", "16A", "8.A", "16A", "32A", "4.A"}},
-        Snippet{"accidentals hold to the bar line, in every octave of their letter", kPlain, "^F F =F c ^c c' | F _B B | B",
+        Snippet{"accidentals hold to the bar line, in every octave of their letter",
+                kPlain,
+                "^F F =F c ^c c' | F _B B | B",
                 {"8F#", "8F#", "8F", "8C+", "8C#+", "8C#++", "8F", "8Bb", "8Bb", "8B"}},
         Snippet{"double sharps and flats", kPlain, "^^C __E", {"8D", "8D"}},
         Snippet{"major key", "M:4/4\nL:1/8\nQ:1/4=100\nK:G\n", "F f c", {"8F#", "8F#+", "8C+"}},
         Snippet{"minor key spelled with flats", "M:4/4\nL:1/8\nQ:1/4=100\nK:Dm\n", "B E", {"8Bb", "8E"}},
         Snippet{"modes", "M:4/4\nL:1/8\nQ:1/4=100\nK:A dorian\n", "F C G", {"8F#", "8C", "8G"}},
         Snippet{"mixolydian", "M:4/4\nL:1/8\nQ:1/4=100\nK:Dmix\n", "F C", {"8F#", "8C"}},
-        Snippet{"explicit key accidentals, clef ignored", "M:4/4\nL:1/8\nQ:1/4=100\nK:D exp ^c clef=bass\n", "F C",
+        Snippet{"explicit key accidentals, clef ignored",
+                "M:4/4\nL:1/8\nQ:1/4=100\nK:D exp ^c clef=bass\n",
+                "F C",
                 {"8F", "8C#"}},
         Snippet{"broken rhythm", kPlain, "A>B A<B A>>B", {"8.A", "16B", "16A", "8.B", "8..A", "32B"}},
-        Snippet{"rests z and x join; Z fills bars", kPlain, "z2 x A | Z | A",
-                {"4.R", "8A", "1R", "8A"}},
-        Snippet{"chord: top note in voice 1, a rest where the chord has fewer notes", kPlain, "[CEG]2 C [C2E2]",
+        Snippet{"rests z and x join; Z fills bars", kPlain, "z2 x A | Z | A", {"4.R", "8A", "1R", "8A"}},
+        Snippet{"chord: top note in voice 1, a rest where the chord has fewer notes",
+                kPlain,
+                "[CEG]2 C [C2E2]",
                 {"4G/4E/4C", "8C/8R/4.R", "4E/4C/x"}},
         Snippet{"triplet", kPlain, "(3ABc d", {"T8A", "T8B", "T8C+", "8D+"}},
-        Snippet{"duplet and quadruplet in 6/8", "M:6/8\nL:1/8\nQ:3/8=60\nK:C\n", "(2AB (4ABcd", {"8.A", "8.B", "16.A", "16.B", "16.C+", "16.D+"}},
-        Snippet{"general tuplet (p:q:r", kPlain, "(5:4:5ABcde (3:2:2A2B", {"10A", "10B", "10C+", "10D+", "10E+", "T4A", "T8B"}},
+        Snippet{"duplet and quadruplet in 6/8",
+                "M:6/8\nL:1/8\nQ:3/8=60\nK:C\n",
+                "(2AB (4ABcd",
+                {"8.A", "8.B", "16.A", "16.B", "16.C+", "16.D+"}},
+        Snippet{"general tuplet (p:q:r",
+                kPlain,
+                "(5:4:5ABcde (3:2:2A2B",
+                {"10A", "10B", "10C+", "10D+", "10E+", "T4A", "T8B"}},
         Snippet{"ties, also across the bar line", kPlain, "A2-A B-|B C", {"Sb4A", "Se8A", "Sb8B", "Se8B", "8C"}},
         Snippet{"a length no token holds is tied", kPlain, "A5 z5", {"Sb2A", "Se8A", "2R", "8R"}},
         Snippet{"tied chord", kPlain, "[CE]2-[CE]", {"Sb4E/Sb4C", "Se8E/Se8C"}},
         Snippet{"repeat", kPlain, "|:AB:|c", {"[Repeat 2x]", "8A", "8B", "[Repeat End]", "8C+"}},
-        Snippet{"first and second endings", kPlain, "|:A|1B:|2c||d",
+        Snippet{"first and second endings",
+                kPlain,
+                "|:A|1B:|2c||d",
                 {"[Repeat 2x]", "8A", "[Ending 1]", "8B", "[Ending 2]", "8C+", "[Repeat End]", "8D+"}},
-        Snippet{"endings written [1 [2, three of them", kPlain, "|:A [1B:| [2c:| [3d|]",
+        Snippet{"endings written [1 [2, three of them",
+                kPlain,
+                "|:A [1B:| [2c:| [3d|]",
                 {"[Repeat 3x]", "8A", "[Ending 1]", "8B", "[Ending 2]", "8C+", "[Ending 3]", "8D+", "[Repeat End]"}},
-        Snippet{"a repeat with no |: goes back to the start", kPlain, "AB:|c", {"[Repeat 2x]", "8A", "8B", "[Repeat End]", "8C+"}},
+        Snippet{"a repeat with no |: goes back to the start",
+                kPlain,
+                "AB:|c",
+                {"[Repeat 2x]", "8A", "8B", "[Repeat End]", "8C+"}},
         Snippet{"::", kPlain, "|:A::B:|", {"[Repeat 2x]", "8A", "[Repeat End]", "[Repeat 2x]", "8B", "[Repeat End]"}},
-        Snippet{"inline fields", kPlain, "A [Q:1/4=150] B [M:3/4] c [L:1/4] d [K:D] F",
+        Snippet{"inline fields",
+                kPlain,
+                "A [Q:1/4=150] B [M:3/4] c [L:1/4] d [K:D] F",
                 {"8A", "[Tempo=1/4=150]", "8B", "[Time 3/4]", "8C+", "4D+", "[Key sig=D]", "4F#"}},
-        Snippet{"grace notes take a quarter unit each from the next note", kPlain, "{g}A2 {ag}B2 {/c}d",
+        Snippet{"grace notes take a quarter unit each from the next note",
+                kPlain,
+                "{g}A2 {ag}B2 {/c}d",
                 {"32G+", "8..A", "32A+", "32G+", "8.B", "32C+", "16.D+"}},
-        Snippet{"decorations, annotations, chord symbols and slurs are read and left out", kPlain,
+        Snippet{"decorations, annotations, chord symbols and slurs are read and left out",
+                kPlain,
                 "\"G\"!trill!.A (AB) ~c \"^text\"Td +fermata+e uf",
                 {"8A", "8A", "8B", "8C+", "8D+", "8E+", "8F+"}},
-        Snippet{"comments, line continuation, other programs' directives, lyrics", kPlain,
+        Snippet{"comments, line continuation, other programs' directives, lyrics",
+                kPlain,
                 "A B % a comment\\\n%%MIDI program 1\nc\nw: la la la\nd",
                 {"8A", "8B", "8C+", "8D+"}},
-        Snippet{"voices", "M:none\nL:1/8\nQ:1/4=100\nV:1\nV:2\nK:C\n", "V:1\nA2 B2|\nV:2\nC4|\n[V:1]c4|\n[V:2]C2 D2|",
+        Snippet{"voices",
+                "M:none\nL:1/8\nQ:1/4=100\nV:1\nV:2\nK:C\n",
+                "V:1\nA2 B2|\nV:2\nC4|\n[V:1]c4|\n[V:2]C2 D2|",
                 {"4A/2C", "4B/x", "2C+/4C", "x/4D"}},
-        Snippet{"a voice that ends early is filled with rests", "M:4/4\nL:1/8\nQ:1/4=100\nK:C\n", "V:1\nA2 B2\nV:2\nC2",
+        Snippet{"a voice that ends early is filled with rests",
+                "M:4/4\nL:1/8\nQ:1/4=100\nK:C\n",
+                "V:1\nA2 B2\nV:2\nC2",
                 {"4A/4C", "4B/4R"}}));
 
 TEST(AbcHeader, DefaultsAndTempoForms) {
   struct Case {
     const char* header;
     const char* body;
-    const char* beats, *beatNote, *pace, *first;
+    const char *beats, *beatNote, *pace, *first;
   };
   const Case cases[] = {
-      {"K:C\n", "A", "4", "4", "120", "8A"},                                 // no M:, L:, Q:
-      {"M:2/4\nK:C\n", "A", "2", "4", "120", "16A"},                         // below 3/4: 1/16
+      {"K:C\n", "A", "4", "4", "120", "8A"},          // no M:, L:, Q:
+      {"M:2/4\nK:C\n", "A", "2", "4", "120", "16A"},  // below 3/4: 1/16
       {"M:3/4\nK:C\n", "A", "3", "4", "120", "8A"},
-      {"M:C\nQ:1/2=60\nK:C\n", "A", "4", "4", "120", "8A"},                  // C is 4/4
-      {"M:C|\nQ:1/2=60\nK:C\n", "A", "2", "2", "60", "8A"},                  // C| is 2/2
+      {"M:C\nQ:1/2=60\nK:C\n", "A", "4", "4", "120", "8A"},  // C is 4/4
+      {"M:C|\nQ:1/2=60\nK:C\n", "A", "2", "2", "60", "8A"},  // C| is 2/2
       {"M:6/8\nQ:3/8=120\nK:C\n", "A", "6", "8", "360", "8A"},
-      {"M:6/8\nL:1/8\nQ:120\nK:C\n", "A", "6", "8", "120", "8A"},            // unit lengths a minute
+      {"M:6/8\nL:1/8\nQ:120\nK:C\n", "A", "6", "8", "120", "8A"},  // unit lengths a minute
       {"M:4/4\nQ:\"Allegro\"\nK:C\n", "A", "4", "4", "120", "8A"},
       {"M:4/4\nQ:\"Andante\" 1/4=88\nK:C\n", "A", "4", "4", "88", "8A"},
-      {"M:4/4\nQ:1/4 1/8=60\nK:C\n", "A", "4", "4", "90", "8A"},            // a beat of 3/8
+      {"M:4/4\nQ:1/4 1/8=60\nK:C\n", "A", "4", "4", "90", "8A"},  // a beat of 3/8
       {"M:4/4\nL:1/4\nQ:C=100\nK:C\n", "A", "4", "4", "100", "4A"},
-      {"M:4/4\nQ:1/8=75\nK:C\n", "A", "4", "8", "75", "8A"},                 // 37.5 quarters: an eighth beat
+      {"M:4/4\nQ:1/8=75\nK:C\n", "A", "4", "8", "75", "8A"},  // 37.5 quarters: an eighth beat
   };
   for (const Case& c : cases) {
     const auto conv = ConvertText(std::string("X:3\nT:Defaults\n") + c.header + c.body + "\n");
@@ -137,7 +166,8 @@ TEST(AbcHeader, DefaultsAndTempoForms) {
 
 TEST(AbcTunes, ListsEveryTuneAndPicksOneByItsNumber) {
   const std::string file =
-      "%abc-2.1\nSome words about the collection.\n\nX:4\nT:First\nK:C\nC\n\nX:9\nT:Second\nT:subtitle\nM:3/4\nK:G\nF\n";
+      "%abc-2.1\nSome words about the "
+      "collection.\n\nX:4\nT:First\nK:C\nC\n\nX:9\nT:Second\nT:subtitle\nM:3/4\nK:G\nF\n";
   const auto tunes = abc::ListAbcTunes(file);
   ASSERT_EQ(tunes.size(), 2u);
   EXPECT_EQ(tunes[0].number, 4);
