@@ -1,5 +1,6 @@
 #include "maps/PictureBoxView.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,6 +9,9 @@ namespace maps {
 PictureBoxView::PictureBoxView(PictureBox& box, bool autoSize, QWidget* parent)
     : QWidget(parent), box_(box), autoSize_(autoSize) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A click takes the focus, so a channel panel field being left stores what was typed before
+  // the click is handled (a note on the keyboard then plays with the new instrument).
+  setFocusPolicy(Qt::ClickFocus);
   box_.OnChanged = [this] { BoxChanged(); };
   box_.SetVisible(false);  // not on screen until the window shows it
   BoxChanged();
@@ -26,7 +30,13 @@ void PictureBoxView::paintEvent(QPaintEvent*) {
   if (!box_.Screen().isNull()) p.drawImage(0, 0, box_.Screen());
 }
 
-void PictureBoxView::mousePressEvent(QMouseEvent* event) { emit mouseDown(event->button(), event->position()); }
+void PictureBoxView::mousePressEvent(QMouseEvent* event) {
+  // Taking the focus may show a message first (a rejected field entry); the button released while
+  // it was up never comes here, so a press whose button is no longer down is dropped rather than
+  // starting a note that nothing would end.
+  if (!(QGuiApplication::mouseButtons() & event->button())) return;
+  emit mouseDown(event->button(), event->position());
+}
 
 void PictureBoxView::mouseReleaseEvent(QMouseEvent* event) { emit mouseUp(event->button(), event->position()); }
 

@@ -9,6 +9,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -274,6 +276,85 @@ TEST_F(MainWindowRun, ClosingAsksAboutTheEditorsUnsavedTextAgainAfterEachNo) {
 }  // namespace
 
 namespace {
+
+// The main window shown and active, its output the recorder, ready to play from the keyboard.
+void ShowReadyToPlay(frmMidi& w, midi::MidiSystem& system) {
+  w.State().System = &system;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.State().MidiOutDevice = 0;
+  midi::MidiOutPort(w.State(), "open");
+  w.Sound().OutputReady = true;
+}
+
+void TypeInto(QLineEdit* field, const QString& text) {
+  field->setFocus();
+  QCoreApplication::processEvents();
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClicks(field, text);
+}
+
+TEST_F(MainWindowRun, ClickingAPictureStoresTheTypedFieldFirst) {
+  const auto system = RecorderSystem();  // kept out of StartUp: the first showing asks nothing
+  frmMidi w(&host_);
+  w.StartUp(settings_, nullptr);
+  ShowReadyToPlay(w, *system);
+  QLineEdit* inst = w.Frame1->Text1[0];
+  TypeInto(inst, "41");
+  recorder_->Clear();
+  QTest::mouseClick(w.picKlav, Qt::LeftButton, {}, w.picKlav->rect().center());
+  EXPECT_EQ(w.State().ChannelInstrument[0][0], 40);
+  // The program change of the typed instrument goes before the note.
+  const auto sent = Sent();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xC0, 40}));
+  EXPECT_EQ(sent[1][0], 0x90);
+  EXPECT_EQ(sent[2][0], 0x80);
+
+  // The other pictures take the focus the same way.
+  int instrument = 41;
+  for (QWidget* picture : {static_cast<QWidget*>(w.PicScale), static_cast<QWidget*>(w.Picture1),
+                           static_cast<QWidget*>(w.PicHDMap)}) {
+    if (!picture->isVisible()) continue;
+    ++instrument;
+    TypeInto(inst, QString::number(instrument));
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(w.State().ChannelInstrument[0][0] + 1, instrument) << picture->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), picture);
+  }
+  EXPECT_GT(instrument, 41);  // at least one more picture is shown
+  EXPECT_TRUE(host_.MessageTexts().empty());
+}
+
+TEST_F(MainWindowRun, AMessageWhileTheKeyboardTakesTheFocusLeavesNoNoteSounding) {
+  // The program's own boxes: the button is released while the rejected entry's message is up,
+  // so the keyboard never hears that release.
+  const auto system = RecorderSystem();
+  frmMidi w(nullptr);
+  w.StartUp(settings_, nullptr);
+  ShowReadyToPlay(w, *system);
+  TypeInto(w.Frame1->Text1[0], "200");
+  recorder_->Clear();
+  std::string shown;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    shown = box->text().toStdString();
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(1, 1));
+    box->accept();
+  });
+  QTest::mousePress(w.picKlav, Qt::LeftButton, {}, w.picKlav->rect().center());
+  EXPECT_EQ(shown, "Instrument range is 1-128.");
+  int on = 0, off = 0;
+  for (const auto& m : Sent()) {
+    if ((m[0] & 0xF0) == 0x90) ++on;
+    if ((m[0] & 0xF0) == 0x80) ++off;
+  }
+  EXPECT_EQ(on, off) << "a note is left sounding";
+  EXPECT_EQ(w.State().ChannelInstrument[0][0], 0);
+}
 
 TEST_F(MainWindowRun, AKeyboardOnTheInputIsHeardShownAndMarked) {
   const auto system = RecorderSystem();  // kept out of StartUp: the first showing asks nothing
