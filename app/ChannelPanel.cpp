@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QValidator>
 
 namespace app {
 namespace {
@@ -23,6 +24,16 @@ int KeyAscii(const QKeyEvent* e) {
   if (t.isEmpty() || !t.at(0).isPrint()) return -1;
   return t.at(0).unicode();
 }
+
+// Pasting (keys or the context menu) and dropping insert text without key presses: the field
+// takes such a text only when its keys would have let every character through.
+class InsertedTextFilter : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    return PerformanceSettings::InsertedTextPasses(input.toStdString()) ? Acceptable : Invalid;
+  }
+};
 
 }  // namespace
 
@@ -40,10 +51,12 @@ ChannelPanel::ChannelPanel(PerformanceSettings& perf, QWidget* parent) : QGroupB
     Text1[i]->setAlignment(Qt::AlignRight);
     Text1[i]->setToolTip(kFieldTips[i]);
     Text1[i]->setFixedWidth(Text1[i]->fontMetrics().horizontalAdvance("0000") + 8);
+    Text1[i]->setValidator(new InsertedTextFilter(Text1[i]));
     Text1[i]->installEventFilter(this);
     Labels[i] = new QLabel(kFieldLabels[i], this);
     Labels[i]->setObjectName(labelNames[i]);
     Labels[i]->setBuddy(Text1[i]);
+    Labels[i]->installEventFilter(this);
     VScroll1[i] = new QScrollBar(Qt::Vertical, this);
     VScroll1[i]->setObjectName(QString("VScroll1_%1").arg(i));
     VScroll1[i]->setRange(-1, 1);  // top -1, bottom 1, resting 0
@@ -112,6 +125,9 @@ int ChannelPanel::FieldOf(QObject* watched) const {
 }
 
 bool ChannelPanel::eventFilter(QObject* watched, QEvent* event) {
+  // A press on a label is the label's own: it must not pass on to the frame and step the channel.
+  if (std::find(Labels.begin(), Labels.end(), watched) != Labels.end())
+    return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
   const int i = FieldOf(watched);
   if (i < 0) return QGroupBox::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {

@@ -1,5 +1,6 @@
 #include "app/PerformanceSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -53,12 +54,21 @@ std::string PerformanceSettings::FrameCaption() const {
   return "Channel " + std::to_string(PanelChannel + 1) + " (right or left-click for other channels)";
 }
 
+bool PerformanceSettings::KeyPassesThrough(int keyAscii) {
+  return keyAscii == 8 || (keyAscii >= '0' && keyAscii <= '9');
+}
+
 bool PerformanceSettings::KeyPress(int index, int& keyAscii) {
-  if (keyAscii == 8 || (keyAscii >= '0' && keyAscii <= '9')) return true;
+  if (KeyPassesThrough(keyAscii)) return true;
   const bool enter = keyAscii == 13;
   keyAscii = 0;
   if (enter) EnterField(index);
   return false;
+}
+
+bool PerformanceSettings::InsertedTextPasses(const std::string& text) {
+  // Backspace passes as a key, but as a character in a text it is none of the field's.
+  return std::all_of(text.begin(), text.end(), [](char c) { return c != 8 && KeyPassesThrough(static_cast<unsigned char>(c)); });
 }
 
 void PerformanceSettings::EnterField(int index) {

@@ -42,6 +42,10 @@ class PerformanceSettings {
 
   // Key press in Text1(i) with its character code; false (and the code set to 0) when swallowed.
   bool KeyPress(int index, int& keyAscii);
+  // A text pasted or dropped into a field: taken only when typing it would have put each of its
+  // characters there (digits only), so no path brings in what the keys swallow.
+  static bool InsertedTextPasses(const std::string& text);
+  static bool KeyPassesThrough(int keyAscii);  // Backspace and the digits
   void EnterField(int index);  // Enter, or leaving the field
   void StepperChanged(int index, int value);  // VScroll1(i): -1 upper arrow, 1 lower arrow
   void MouseDown(int button);                 // 1 left, 2 right

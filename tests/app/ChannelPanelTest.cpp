@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +96,59 @@ TEST(ChannelPanel, SteppersAndClicks) {
   f.Click(Qt::LeftButton);
   EXPECT_EQ(f.perf.PanelChannel, 0);
   EXPECT_TRUE(f.host.shown.empty());
+}
+
+TEST(ChannelPanel, PastedAndDroppedTextOnlyAsTypingWouldGiveIt) {
+  // Ctrl+V, the context menu's Paste and a drop put text in without key presses.
+  const auto viaKeys = [](QLineEdit* field) { QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier); };
+  const auto viaMenu = [](QLineEdit* field) { field->paste(); };
+  const auto viaDrop = [](QLineEdit* field) {
+    QMimeData data;
+    data.setText(QGuiApplication::clipboard()->text());
+    // The moves a drag makes over the field, then the drop at its end.
+    const QPoint at(field->width() - 2, field->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+  };
+  const std::pair<const char*, std::function<void(QLineEdit*)>> paths[] = {
+      {"Ctrl+V", viaKeys}, {"Paste", viaMenu}, {"drop", viaDrop}};
+  const struct { const char* inserted; const char* result; } cases[] = {
+      {"4a", "9"}, {"-5", "9"}, {"1.5", "9"}, {" 12", "9"}, {"\b7", "9"}, {"x", "9"}, {"12", "912"},
+  };
+  for (const auto& [how, path] : paths) {
+    for (const auto& c : cases) {
+      PanelFixture f;
+      QLineEdit* field = f.panel->Text1[1];
+      field->setText("9");
+      field->setCursorPosition(1);
+      QGuiApplication::clipboard()->setText(c.inserted);
+      path(field);
+      EXPECT_EQ(field->text().toStdString(), c.result) << how << " " << c.inserted;
+    }
+  }
+}
+
+TEST(ChannelPanel, OnlyAPressOnTheFrameItselfStepsTheChannel) {
+  PanelFixture f;
+  f.panel->resize(400, 60);
+  f.panel->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.panel.get()));
+  f.perf.ShowChannel(5);
+  for (QLabel* label : f.panel->Labels) {
+    QTest::mouseClick(label, Qt::RightButton, {}, label->rect().center());
+    EXPECT_EQ(f.perf.PanelChannel, 5) << label->text().toStdString();
+    QTest::mouseDClick(label, Qt::LeftButton, {}, label->rect().center());
+    EXPECT_EQ(f.perf.PanelChannel, 5) << label->text().toStdString();
+  }
+  // Beside the fields, on the frame: a right click steps up ("Right").
+  const QPoint frame(f.panel->width() - 2, f.panel->height() - 2);
+  ASSERT_EQ(f.panel->childAt(frame), nullptr);
+  QTest::mouseClick(f.panel.get(), Qt::RightButton, {}, frame);
+  EXPECT_EQ(f.perf.PanelChannel, 6);
 }
 
 }  // namespace
