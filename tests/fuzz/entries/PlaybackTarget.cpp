@@ -39,7 +39,10 @@ static_assert(kControlSize == 16);
 
 // Event-loop turns after which the playback is stopped: enough for every short song, a bound
 // for a song whose repeats would play for days.
-constexpr int kMaxTurns = 20000;
+constexpr int kMaxTurns = 50000;
+// Turns in a row at one moment of the clock that mean the playback spins without playing on:
+// far more than every entry of the longest input at one moment needs.
+constexpr int kStillTurns = 20000;
 
 int Ms(const uint8_t (&b)[2]) { return (b[0] | b[1] << 8) * 10; }
 
@@ -87,7 +90,12 @@ int FuzzPlayback(const uint8_t* data, size_t size) {
     clock.AtMs(Ms(c.pauseAt) + c.pauseFor * 10, [&] { player.Command2_Click(); });
   }
   if (Ms(c.stopAt) > 0) clock.AtMs(Ms(c.stopAt), [&] { player.Command1_Click(); });
+  int64_t lastUs = -1;
+  int stillTurns = 0;
   host.onEvents = [&] {
+    stillTurns = clock.NowUs() == lastUs ? stillTurns + 1 : 0;
+    lastUs = clock.NowUs();
+    FuzzCheck(stillTurns < kStillTurns, "the playback spins without time passing");
     if (host.eventCalls == kMaxTurns) player.Command1_Click();
   };
 
