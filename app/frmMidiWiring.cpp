@@ -27,6 +27,7 @@
 #include "app/WindowPlayerView.h"
 #include "app/frmMidi.h"
 #include "common/ProgramPaths.h"
+#include "common/ProgramInfo.h"
 #include "maps/Keyboard.h"
 #include "maps/KeyboardPlay.h"
 #include "maps/MapCommands.h"
@@ -129,7 +130,8 @@ void frmMidi::ConnectCommands() {
   connect(mnuInstructions, &QAction::triggered, this,
           [this] { app::OpenWithDefaultProgram(*host_, tz::DataPath("Midi_ReadMe.htm")); });
   connect(mnuAbout, &QAction::triggered, this, [this] {
-    host_->MsgBox(std::string(tz::kAppTitle) + ", version 6.38", tz::Buttons::OK, tz::Icon::Information, "");
+    host_->MsgBox(std::string(tz::kAppTitle) + ", version " + std::to_string(tz::kVersionMajor) + "." +
+                      std::to_string(tz::kVersionMinor), tz::Buttons::OK, tz::Icon::Information, "");
   });
   connect(mnuFileSaveMid, &QAction::triggered, this, &frmMidi::mnuFileSaveMid_Click);
   connect(mnuEditPolydur, &QAction::triggered, this, &frmMidi::mnuEditPolydur_Click);

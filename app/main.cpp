@@ -1,12 +1,18 @@
+#include <QIcon>
+
 #include "common/GuardedApplication.h"
 #include "app/frmMidi.h"
+#include "common/ProgramInfo.h"
 #include "common/ProgramPaths.h"
 #include "midi/DefaultMidiSystem.h"
 
 // tarrovane_zudeva [SONG.hds]: a song named on the command line (as a file manager's "Open
-// with" passes it) is loaded at once.
+// with" or a double-click passes it) is loaded at once.
 int main(int argc, char** argv) {
   tz::GuardedApplication app(argc, argv);
+  // The desktop entry and icon an installed program is known by (the window list, Wayland).
+  QGuiApplication::setDesktopFileName(tz::kDesktopAppId);
+  QApplication::setWindowIcon(QIcon::fromTheme(tz::kDesktopAppId));
   frmMidi window;
   app.onUnhandled = [&window](const std::string& description) { window.ReportUnhandledError(description); };
   std::vector<std::string> skipped;

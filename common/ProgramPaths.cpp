@@ -10,9 +10,29 @@ namespace fs = std::filesystem;
 
 namespace tz {
 
-#ifndef TZ_DATA_DIR
-#define TZ_DATA_DIR "/usr/local/share/tarrovane_zudeva"
+#ifndef TZ_DATA_FROM_BIN
+#define TZ_DATA_FROM_BIN "../share/tarrovane-zudeva"
 #endif
+#ifndef TZ_MODULES_FROM_BIN
+#define TZ_MODULES_FROM_BIN "../lib/tarrovane-zudeva"
+#endif
+
+namespace {
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec);
+}
+
+// `name` in the program folder, else in `installed` when it is there.
+std::string LocalThenInstalled(const std::string& name, const fs::path& installed) {
+  const fs::path local = fs::path(ProgramFolder()) / name;
+  if (Exists(local)) return local.string();
+  if (Exists(installed / name)) return (installed / name).string();
+  return local.string();
+}
+
+}  // namespace
 
 std::string ProgramFolder() {
   std::error_code ec;
@@ -21,23 +41,31 @@ std::string ProgramFolder() {
   return exe.parent_path().string();
 }
 
-std::string DataPath(const std::string& name) {
-  const fs::path local = fs::path(ProgramFolder()) / name;
-  std::error_code ec;
-  if (fs::exists(local, ec)) return local.string();
-  const fs::path installed = fs::path(TZ_DATA_DIR) / name;
-  if (fs::exists(installed, ec)) return installed.string();
-  return local.string();
+std::string InstalledDataFolder() {
+  return (fs::path(ProgramFolder()) / TZ_DATA_FROM_BIN).lexically_normal().string();
 }
 
-std::string SettingsFilePath() {
-  const std::string folder = ProgramFolder();
-  if (access(folder.c_str(), W_OK) == 0) return (fs::path(folder) / "Application.ini").string();
+std::string DataPath(const std::string& name) { return LocalThenInstalled(name, InstalledDataFolder()); }
+
+std::string ModulePath(const std::string& fileName) {
+  return LocalThenInstalled(fileName, (fs::path(ProgramFolder()) / TZ_MODULES_FROM_BIN).lexically_normal());
+}
+
+std::string UserConfigFolder() {
   fs::path config;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) config = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) config = fs::path(home) / ".config";
   else config = fs::temp_directory_path();
-  config /= "tarrovane_zudeva";
+  return (config / "tarrovane_zudeva").string();
+}
+
+std::string SettingsFilePath() {
+  const std::string folder = ProgramFolder();
+  // Checked by its data, not only by write access: root may write to /usr/bin, and a settings
+  // file there would outlive the package.
+  const bool installed = Exists(InstalledDataFolder());
+  if (!installed && access(folder.c_str(), W_OK) == 0) return (fs::path(folder) / "Application.ini").string();
+  const fs::path config = UserConfigFolder();
   std::error_code ec;
   fs::create_directories(config, ec);
   return (config / "Application.ini").string();
