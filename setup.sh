@@ -16,6 +16,7 @@ PACKAGES=(
   jackd2 jack-tools midicsv python3-mido abcmidi
   xvfb xauth imagemagick
   clang libclang-rt-14-dev
+  desktop-file-utils appstream shared-mime-info librsvg2-bin file dpkg-dev fakeroot lintian
 )
 
 missing=()

@@ -2,6 +2,8 @@
 // from inside, as a user would see it: answers every dialog the way a user closing it would,
 // writes what it saw to the file named by TZ_PROBE_REPORT, then closes the main window by its
 // close box, so the program shuts down (and writes its settings) as it does for a user.
+// With TZ_PROBE_PLAY set it takes the device dialog's preselected output with OK instead, presses
+// the play button and reports whether the on-screen keyboard marked notes while the song played.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,6 +20,7 @@ namespace {
 constexpr int kTickMs = 50;
 constexpr int kGiveUpTicks = 600;  // 30 s: a program that never settles is a failure, not a hang
 constexpr int kSettleTicks = 10;   // let queued start-up work (the song argument, layouts) run
+constexpr int kPlayTicks = 60;     // 3 s of the song
 
 void Report(const QString& line) {
   QFile file(qEnvironmentVariable("TZ_PROBE_REPORT"));
@@ -25,6 +28,20 @@ void Report(const QString& line) {
   QString flat = line;
   flat.replace("\r\n", "|").replace('\n', '|');
   file.write((flat + "\n").toUtf8());
+}
+
+bool PlayMode() { return !qEnvironmentVariableIsEmpty("TZ_PROBE_PLAY"); }
+
+// Clicks the button of `window` named `name` (its object name, else its caption) once the
+// probe's tick has returned: the play button plays inside its click, and the probe must go on
+// watching meanwhile.
+void Click(QWidget* window, const QString& name) {
+  for (auto* button : window->findChildren<QAbstractButton*>())
+    if (button->objectName() == name || button->text() == name) {
+      QTimer::singleShot(0, button, &QAbstractButton::click);
+      return;
+    }
+  Report("no button " + name);
 }
 
 // Pixels of `shown` (from its top-left corner) that differ from `expected`; -1 when `shown` is
@@ -71,10 +88,27 @@ class Probe : public QObject {
         if (auto* list = main->findChild<QListView*>("List1"))
           Report("song lines: " + QString::number(list->model()->rowCount()));
         Report("fretboard picture: " + ShownPicture(main->findChild<QWidget*>("Picture1Host"), "Guitar.png"));
+        if (PlayMode()) {
+          keyboardBefore_ = Keyboard(main);
+          Click(main, "Command2");
+          playTicks_ = kPlayTicks;
+          return;
+        }
         main->showMaximized();
         quietTicks_ = 0;
         break;
       case 1:
+        if (playTicks_ > 0) {
+          --step_;
+          notesMarked_ = notesMarked_ || Keyboard(main) != keyboardBefore_;
+          if (--playTicks_ == 0) {
+            Report(QString("keyboard marked notes while playing: ") + (notesMarked_ ? "yes" : "no"));
+            Click(main, "Command1");
+            main->showMaximized();
+            quietTicks_ = 0;
+          }
+          return;
+        }
         Report("dulcimer picture: " + ShownPicture(main->findChild<QWidget*>("PicHDMapHost"), "HD15-14B.png"));
         main->close();
         break;
@@ -96,7 +130,8 @@ class Probe : public QObject {
       }
       if (auto* dialog = qobject_cast<QDialog*>(w)) {
         Report("dialog: " + dialog->objectName());
-        dialog->reject();
+        if (PlayMode() && dialog->objectName() == "frmDevCap") Click(dialog, "&OK");
+        else dialog->reject();
         quietTicks_ = 0;
         return true;
       }
@@ -110,7 +145,15 @@ class Probe : public QObject {
     return nullptr;
   }
 
+  static QImage Keyboard(QWidget* main) {
+    QWidget* keyboard = main->findChild<QWidget*>("picKlavHost");
+    return keyboard ? keyboard->grab().toImage() : QImage();
+  }
+
   QTimer timer_;
+  QImage keyboardBefore_;
+  bool notesMarked_ = false;
+  int playTicks_ = 0;
   int ticks_ = 0;
   int quietTicks_ = 0;
   int step_ = 0;

@@ -33,7 +33,8 @@ mime_xml="$share/mime/packages/tarrovane-zudeva.xml"
 svg="$share/icons/hicolor/scalable/apps/$app_id.svg"
 png="$share/icons/hicolor/48x48/apps/$app_id.png"
 metainfo="$share/metainfo/$app_id.metainfo.xml"
-for f in "$desktop" "$mime_xml" "$svg" "$png" "$metainfo"; do check "installed ${f#"$prefix"/}" test -f "$f"; done
+for f in "$desktop" "$mime_xml" "$svg" "$png" "$metainfo" "$share/man/man1/tarrovane_zudeva.1.gz" \
+         "$share/man/man1/tarrovane_play.1.gz"; do check "installed ${f#"$prefix"/}" test -f "$f"; done
 check "nothing from the build folder is installed" \
   bash -c '! find "$1" \( -name "test_*" -o -name "bench_*" -o -name "tz_*" -o -name "*.a" \) | grep -q .' _ "$prefix"
 
@@ -68,7 +69,7 @@ fresh_home() {
 }
 as_user() {
   env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_DATA_DIRS HOME="$home" XDG_RUNTIME_DIR="$runtime" \
-    QT_QPA_PLATFORM=offscreen "$@"
+    QT_QPA_PLATFORM=offscreen TZ_PROBE_PLAY="${probe_play:-}" "$@"
 }
 
 # The terminal player plays an installed sample song exactly as the built one does.
@@ -123,6 +124,20 @@ check "nothing is loaded then" has "$report" "song lines: 0"
 fresh_home 5
 run_gui 5 "$data/Music"
 check "a folder gets the same message" has "$report" "message: The song file could not be opened:|$data/Music"
+
+# It plays: the preselected output (the built-in synthesizer, heard through the test's JACK
+# server) taken with OK, the play button pressed, the keyboard marking the notes.
+if [ -n "${TZ_JACK_SERVER:-}" ]; then
+  fresh_home 6
+  probe_play=1 run_gui 6 "$data/Music/Greensleeves.hds"
+  check "the program plays a song" has "$report" "keyboard marked notes while playing: yes"
+  check "no message box while it opens the synthesizer and plays" bash -c '! grep -q "^message:" "$1"' _ "$report"
+  [ "$failures" -eq 0 ] || cat "$report"
+elif [ -n "${TZ_REQUIRE_JACK:-}" ]; then
+  fail "no JACK server to play through"
+else
+  echo "skipped: playing a song (no JACK server; scripts/run-tests.sh starts one)"
+fi
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
