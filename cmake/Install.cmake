@@ -20,7 +20,7 @@ function(tz_install_program target)
 endfunction()
 
 # A module the program loads at run time (dlopen or QPluginLoader): built next to the
-# executables, installed into the module folder, where tz::ModulePath finds it.
+# executables, installed into the module folder, which tz::InstalledModuleFolder() names.
 function(tz_install_module target)
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${TZ_OUT_DIR})
   install(TARGETS ${target} LIBRARY DESTINATION ${TZ_MODULE_INSTALL_DIR})

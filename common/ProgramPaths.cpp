@@ -24,12 +24,9 @@ bool Exists(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
-// `name` in the program folder, else in `installed` when it is there.
-std::string LocalThenInstalled(const std::string& name, const fs::path& installed) {
-  const fs::path local = fs::path(ProgramFolder()) / name;
-  if (Exists(local)) return local.string();
-  if (Exists(installed / name)) return (installed / name).string();
-  return local.string();
+// A folder given relative to the program folder, as the install layout places it.
+std::string BesideProgram(const char* relative) {
+  return (fs::path(ProgramFolder()) / relative).lexically_normal().string();
 }
 
 }  // namespace
@@ -41,14 +38,16 @@ std::string ProgramFolder() {
   return exe.parent_path().string();
 }
 
-std::string InstalledDataFolder() {
-  return (fs::path(ProgramFolder()) / TZ_DATA_FROM_BIN).lexically_normal().string();
-}
+std::string InstalledDataFolder() { return BesideProgram(TZ_DATA_FROM_BIN); }
 
-std::string DataPath(const std::string& name) { return LocalThenInstalled(name, InstalledDataFolder()); }
+std::string InstalledModuleFolder() { return BesideProgram(TZ_MODULES_FROM_BIN); }
 
-std::string ModulePath(const std::string& fileName) {
-  return LocalThenInstalled(fileName, (fs::path(ProgramFolder()) / TZ_MODULES_FROM_BIN).lexically_normal());
+std::string DataPath(const std::string& name) {
+  const fs::path local = fs::path(ProgramFolder()) / name;
+  if (Exists(local)) return local.string();
+  const fs::path installed = fs::path(InstalledDataFolder()) / name;
+  if (Exists(installed)) return installed.string();
+  return local.string();
 }
 
 std::string UserConfigFolder() {

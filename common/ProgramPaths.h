@@ -11,9 +11,9 @@ std::string InstalledDataFolder();
 // A data file (default maps, Music/, Midi_ReadMe.htm): the program folder first, then the
 // installed data folder. Returns the program-folder path when neither has it.
 std::string DataPath(const std::string& name);
-// A run-time module: the program folder first (a build), then the installed module folder.
-// Returns the program-folder path when neither has it.
-std::string ModulePath(const std::string& fileName);
+// The folder of the run-time modules of an installed program: <exe>/../<libdir>/tarrovane-zudeva.
+// A build keeps them in the program folder.
+std::string InstalledModuleFolder();
 // Application.ini: in the program folder when the program runs from a writable folder of its
 // own (a build or an unpacked copy); an installed program, whose data lives in the installed
 // data folder, keeps it in the per-user config folder.
