@@ -1,14 +1,17 @@
 // Loaded into the installed program with LD_PRELOAD by the install test. It watches the program
-// from inside, as a user would see it: answers every dialog the way a user closing it would,
-// writes what it saw to the file named by TZ_PROBE_REPORT, then closes the main window by its
+// from inside, as a user would see it, and writes what it saw to the file named by
+// TZ_PROBE_REPORT: the pictures the maps show, the folder "&Load song..." opens in, every message.
+// It answers each dialog the way a user closing it would, then closes the main window by its
 // close box, so the program shuts down (and writes its settings) as it does for a user.
 // With TZ_PROBE_PLAY set it takes the device dialog's preselected output with OK instead, presses
 // the play button and reports whether the on-screen keyboard marked notes while the song played.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QListView>
 #include <QMainWindow>
@@ -42,6 +45,16 @@ void Click(QWidget* window, const QString& name) {
       return;
     }
   Report("no button " + name);
+}
+
+// Triggers the menu entry of `window` with this caption once the probe's tick has returned.
+void Trigger(QWidget* window, const QString& caption) {
+  for (auto* action : window->findChildren<QAction*>())
+    if (action->text() == caption) {
+      QTimer::singleShot(0, action, &QAction::trigger);
+      return;
+    }
+  Report("no menu entry " + caption);
 }
 
 // Pixels of `shown` (from its top-left corner) that differ from `expected`; -1 when `shown` is
@@ -82,6 +95,7 @@ class Probe : public QObject {
     QMainWindow* main = MainWindow();
     if (!main) return;
     if (++quietTicks_ < kSettleTicks) return;
+    quietTicks_ = 0;
     switch (step_++) {
       case 0:
         Report("title: " + main->windowTitle());
@@ -92,23 +106,24 @@ class Probe : public QObject {
           keyboardBefore_ = Keyboard(main);
           Click(main, "Command2");
           playTicks_ = kPlayTicks;
-          return;
+        } else {
+          Trigger(main, "&Load song...");  // its folder is reported as the dialog is answered
         }
-        main->showMaximized();
-        quietTicks_ = 0;
         break;
       case 1:
         if (playTicks_ > 0) {
           --step_;
+          quietTicks_ = kSettleTicks;  // the song plays on: watch every tick
           notesMarked_ = notesMarked_ || Keyboard(main) != keyboardBefore_;
-          if (--playTicks_ == 0) {
-            Report(QString("keyboard marked notes while playing: ") + (notesMarked_ ? "yes" : "no"));
-            Click(main, "Command1");
-            main->showMaximized();
-            quietTicks_ = 0;
-          }
-          return;
+          if (--playTicks_ > 0) break;
+          quietTicks_ = 0;
+          Report(QString("keyboard marked notes while playing: ") + (notesMarked_ ? "yes" : "no"));
+          Click(main, "Command1");
+          ++step_;
         }
+        main->showMaximized();
+        break;
+      case 2:
         Report("dulcimer picture: " + ShownPicture(main->findChild<QWidget*>("PicHDMapHost"), "HD15-14B.png"));
         main->close();
         break;
@@ -125,6 +140,12 @@ class Probe : public QObject {
         Report("message: " + box->text());
         if (QAbstractButton* escape = box->escapeButton()) escape->click();
         else box->reject();
+        quietTicks_ = 0;
+        return true;
+      }
+      if (auto* files = qobject_cast<QFileDialog*>(w)) {
+        Report("file dialog folder: " + files->directory().absolutePath());
+        files->reject();
         quietTicks_ = 0;
         return true;
       }

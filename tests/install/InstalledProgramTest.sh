@@ -102,6 +102,7 @@ run_gui 2
 check "the device dialog is shown on the first start" has "$report" "dialog: frmDevCap"
 check "the fretboard shows the installed Guitar map" has "$report" "fretboard picture: Guitar.png"
 check "the dulcimer shows the installed 15-14B map" has "$report" "dulcimer picture: HD15-14B.png"
+check "\"Load song...\" starts in the installed Music folder" has "$report" "file dialog folder: $data/Music"
 check "no message box at start" bash -c '! grep -q "^message:" "$1"' _ "$report"
 settings="$home/.config/tarrovane_zudeva/Application.ini"
 check "the settings land in the per-user config folder" test -s "$settings"
