@@ -6,10 +6,6 @@
 
 #include "common/ProgramPaths.h"
 
-#ifndef TZ_MODULE_DIR
-#define TZ_MODULE_DIR "/usr/local/lib/tarrovane-zudeva"
-#endif
-
 namespace midi {
 
 namespace {
@@ -49,7 +45,9 @@ const void* LoadTable(const char* file, const char* entry, std::string& error) {
 
 }  // namespace
 
-std::vector<std::string> ModuleFolders() { return {tz::ProgramFolder(), TZ_MODULE_DIR}; }
+// A build keeps its modules next to the executables; an installed program in the module folder
+// beside its bin/, wherever the prefix is.
+std::vector<std::string> ModuleFolders() { return {tz::ProgramFolder(), tz::InstalledModuleFolder()}; }
 
 const SynthModuleApi* LoadSynthModule(std::string& error) {
   return static_cast<const SynthModuleApi*>(LoadTable(kSynthModuleFile, kSynthModuleEntry, error));

@@ -2,9 +2,9 @@
 # Installs the build into a temporary prefix and checks it as a desktop sees it and as a user
 # starts it: the layout, the desktop entry, the song file type, the icon, the software-centre
 # entry, then both installed programs run from the prefix with an empty HOME.
-# Arguments: BUILD_DIR PROBE_LIBRARY APP_ID SONG_MIME DATA_DIR VERSION
+# Arguments: BUILD_DIR PROBE_LIBRARY APP_ID SONG_MIME DATA_DIR MODULE_DIR VERSION
 set -uo pipefail
-build="$1" probe="$2" app_id="$3" song_mime="$4" data_rel="$5" version="$6"
+build="$1" probe="$2" app_id="$3" song_mime="$4" data_rel="$5" modules_rel="$6" version="$7"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -27,6 +27,9 @@ done
 for f in 15-14B.dlc HD15-14B.png LeftHammer.png RightHammer.png Guitar.frt Guitar.png LeftFinger.png \
          Midi_ReadMe.htm "Music/Greensleeves.hds" "Music/Twinkle Twinkle Little Star.hds" pictures/StaffChart.png; do
   check "data file $f" test -f "$data/$f"
+done
+for f in tarrovane_synth.so tarrovane_rtmidi.so; do
+  check "module $f" test -f "$prefix/$modules_rel/$f"
 done
 desktop="$share/applications/$app_id.desktop"
 mime_xml="$share/mime/packages/tarrovane-zudeva.xml"
