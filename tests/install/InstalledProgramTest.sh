@@ -28,6 +28,10 @@ for f in 15-14B.dlc HD15-14B.png LeftHammer.png RightHammer.png Guitar.frt Guita
          Midi_ReadMe.htm "Music/Greensleeves.hds" "Music/Twinkle Twinkle Little Star.hds" pictures/StaffChart.png; do
   check "data file $f" test -f "$data/$f"
 done
+# The instructions page shows its pictures from the installed data folder.
+for picture in $(grep -o 'src="[^"]*"' "$data/Midi_ReadMe.htm" | sed 's/^src="//; s/"$//' | sort -u); do
+  check "the instructions' picture $picture" test -f "$data/$picture"
+done
 for f in tarrovane_synth.so tarrovane_rtmidi.so; do
   check "module $f" test -f "$prefix/$modules_rel/$f"
 done
