@@ -8,10 +8,10 @@
 namespace song {
 namespace {
 
-constexpr std::array<const char*, 12> kSharpNames = {"C", "C#", "D", "D#", "E", "F",
-                                                      "F#", "G", "G#", "A", "A#", "B"};
-constexpr std::array<const char*, 12> kFlatNames = {"C", "Db", "D", "Eb", "E", "F",
-                                                     "Gb", "G", "Ab", "A", "Bb", "B"};
+constexpr std::array<std::string_view, 12> kSharpNames = {"C", "C#", "D", "D#", "E", "F",
+                                                           "F#", "G", "G#", "A", "A#", "B"};
+constexpr std::array<std::string_view, 12> kFlatNames = {"C", "Db", "D", "Eb", "E", "F",
+                                                          "Gb", "G", "Ab", "A", "Bb", "B"};
 
 bool IsDurationChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'T' || c == 't'; }
 
@@ -23,6 +23,8 @@ bool IsMark(const std::string& token) {
 }
 
 int PitchClass(std::string_view name) {
+  // Every name is one or two characters: anything longer is none of them.
+  if (name.empty() || name.size() > 2) return 0;
   for (size_t i = 0; i < kSharpNames.size(); ++i)
     if (tz::EqualsNoCase(name, kSharpNames[i])) return static_cast<int>(i);
   for (size_t i = 0; i < kFlatNames.size(); ++i)
