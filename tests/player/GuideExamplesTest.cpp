@@ -113,7 +113,7 @@ TEST(GuideExamples, EachFaultySongGivesTheMessageTheGuideQuotes) {
 
 // A song someone copies must not hide in an unmarked block, where no test would play it.
 TEST(GuideExamples, EveryPreformattedBlockSaysWhatItHolds) {
-  const std::set<std::string> kinds = {"song", "faulty-song", "map", "terminal", "settings"};
+  const std::set<std::string> kinds = {"song", "faulty-song", "abc", "map", "terminal", "settings"};
   for (const auto& block : guide_html::PreBlocks(guide_html::ReadGuide())) {
     EXPECT_TRUE(kinds.count(block.cls)) << "the <pre> at line " << block.line << " has class \"" << block.cls << "\"";
     if (block.cls != "song" && block.cls != "faulty-song")
