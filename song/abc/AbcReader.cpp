@@ -79,6 +79,12 @@ struct VoiceState {
 class Reader {
  public:
   Reader(std::string_view text, const AbcTuneEntry& entry) : entry_(entry) {
+    if (entry.byteCount > 0 && entry.firstByte + entry.byteCount <= text.size()) {
+      const auto own = SplitAbcLines(text.substr(entry.firstByte, entry.byteCount));
+      for (size_t k = 0; k < own.size() && entry.firstLine + static_cast<int>(k) <= entry.lastLine; ++k)
+        lines_.push_back({entry.firstLine + static_cast<int>(k), own[k]});
+      return;
+    }
     const auto all = SplitAbcLines(text);
     for (int n = entry.firstLine; n <= entry.lastLine && n >= 1 && n <= static_cast<int>(all.size()); ++n)
       lines_.push_back({n, all[n - 1]});
@@ -170,6 +176,7 @@ class Reader {
       if (v.voice.id == id) return v;
     VoiceState v;
     v.voice.id = id;
+    v.voice.elements.reserve(512);  // a tune's notes, so that they are not moved again and again
     v.unit = unit_;
     v.meter = tune_.meter;
     v.key = headerKey_;
@@ -733,13 +740,17 @@ std::vector<AbcTuneEntry> ListAbcTunes(std::string_view fileText) {
       open = nullptr;
       continue;
     }
+    const size_t lineStart = static_cast<size_t>(lines[n].data() - fileText.data());
+    const size_t lineEnd = lineStart + lines[n].size();
     if (FieldLetter(t) == 'X') {
-      tunes.push_back({ToInt(Trim(t.substr(2))), "", static_cast<int>(n) + 1, static_cast<int>(n) + 1});
+      tunes.push_back({ToInt(Trim(t.substr(2))), "", static_cast<int>(n) + 1, static_cast<int>(n) + 1, lineStart,
+                       lineEnd - lineStart});
       open = &tunes.back();
       continue;
     }
     if (!open) continue;
     open->lastLine = static_cast<int>(n) + 1;
+    open->byteCount = lineEnd - open->firstByte;
     if (FieldLetter(t) == 'T' && open->title.empty()) open->title = std::string(Trim(StripComment(t.substr(2))));
   }
   return tunes;

@@ -1,7 +1,9 @@
 #include "song/abc/AbcToPolyDur.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -203,12 +205,8 @@ class Converter {
 
   // The pieces of one slot: notes cut where a directive stands inside them, rests also at bar
   // lines, consecutive rests joined.
-  std::vector<SlotEvent> Pieces(const std::vector<SlotEvent>& list) const {
-    std::set<Fraction> directiveTimes, structuralTimes;
-    for (const auto& d : directives_) {
-      directiveTimes.insert(d.time);
-      if (d.structural) structuralTimes.insert(d.time);
-    }
+  std::vector<SlotEvent> Pieces(const std::vector<SlotEvent>& list, const std::set<Fraction>& directiveTimes,
+                                const std::set<Fraction>& structuralTimes) const {
     std::vector<SlotEvent> joined;
     for (const auto& ev : list) {
       if (ev.length <= Fraction(0)) continue;
@@ -245,16 +243,27 @@ class Converter {
     return out;
   }
 
+  struct Token {
+    Fraction time;
+    size_t slot;
+    std::string text;
+  };
+
   void Write() {
-    std::map<Fraction, std::vector<std::string>> lines;
+    std::vector<Token> tokens;
     const size_t count = slots_.size();
+    std::set<Fraction> directiveTimes, structuralTimes;
+    for (const auto& d : directives_) {
+      directiveTimes.insert(d.time);
+      if (d.structural) structuralTimes.insert(d.time);
+    }
     for (size_t s = 0; s < count; ++s) {
-      const std::vector<SlotEvent> pieces = Pieces(slots_[s]);
+      const std::vector<SlotEvent> pieces = Pieces(slots_[s], directiveTimes, structuralTimes);
       // A tie chain is marked Sb on its first token and Se on its last.
       bool inChain = false;
       for (size_t k = 0; k < pieces.size(); ++k) {
         const SlotEvent& ev = pieces[k];
-        const DurationPieces texts = DurationTexts(ev.length);
+        const DurationPieces& texts = Durations(ev.length);
         if (!texts.exact)
           out_.messages.push_back({0, 0,
                                    "a note length of " + ev.length.Text() +
@@ -269,11 +278,10 @@ class Converter {
             inChain = holdsOn;
           }
           token += texts.texts[j];
-          token += ev.midi >= 0 ? PitchText(ev.midi, ev.preferFlat) : "R";
-          auto& line = lines[t];
-          if (line.empty()) line.assign(count, "x");
-          line[s] = token;
-          t += TextLength(texts.texts[j]);
+          token += ev.midi >= 0 ? Pitch(ev.midi, ev.preferFlat) : kRest;
+          const Fraction next = t + TextLength(texts.texts[j]);
+          tokens.push_back({t, s, std::move(token)});
+          t = next;
         }
       }
     }
@@ -294,15 +302,40 @@ class Converter {
     std::stable_sort(directives_.begin(), directives_.end(),
                      [](const Directive& a, const Directive& b) { return a.time < b.time; });
     d = directives_.begin();
-    for (const auto& [time, fields] : lines) {
-      for (; d != directives_.end() && d->time <= time; ++d) text.push_back(d->text);
-      std::string line;
-      for (size_t s = 0; s < fields.size(); ++s) line += (s ? "/" : "") + fields[s];
-      text.push_back(line);
+    std::string& out = out_.hdsText;
+    out.reserve(tokens.size() * 8 + 512);
+    for (const auto& l : text) out.append(l).append("\r\n");
+    // One line per moment: the tokens that start then, "x" for the voices that go on sounding.
+    std::stable_sort(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) { return a.time < b.time; });
+    std::vector<const std::string*> fields(count);
+    static const std::string kSilent = "x";
+    for (size_t k = 0; k < tokens.size();) {
+      const Fraction time = tokens[k].time;
+      for (; d != directives_.end() && d->time <= time; ++d) out.append(d->text).append("\r\n");
+      std::fill(fields.begin(), fields.end(), &kSilent);
+      for (; k < tokens.size() && tokens[k].time == time; ++k) fields[tokens[k].slot] = &tokens[k].text;
+      for (size_t s = 0; s < count; ++s) {
+        if (s) out += '/';
+        out += *fields[s];
+      }
+      out.append("\r\n");
     }
-    for (; d != directives_.end(); ++d) text.push_back(d->text);
-    for (const auto& l : text) out_.hdsText += l + "\r\n";
+    for (; d != directives_.end(); ++d) out.append(d->text).append("\r\n");
   }
+
+  // Tunes use a handful of lengths and pitches over and over: each is written once.
+  const DurationPieces& Durations(Fraction length) {
+    for (const auto& [l, pieces] : durationCache_)
+      if (l == length) return pieces;
+    durationCache_.emplace_back(length, DurationTexts(length));
+    return durationCache_.back().second;
+  }
+  const std::string& Pitch(int midi, bool flat) {
+    std::string& s = pitchCache_[static_cast<size_t>(midi) * 2 + (flat ? 1 : 0)];
+    if (s.empty()) s = PitchText(midi, flat);
+    return s;
+  }
+  inline static const std::string kRest = "R";
 
   // The length of a duration text written by DurationTexts.
   static Fraction TextLength(const std::string& text) {
@@ -325,6 +358,8 @@ class Converter {
   std::vector<Directive> directives_;
   std::set<Fraction> bars_;
   Fraction end_;
+  std::deque<std::pair<Fraction, DurationPieces>> durationCache_;  // a deque: references stay valid
+  std::array<std::string, 256> pitchCache_;
 };
 
 }  // namespace

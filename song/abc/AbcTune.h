@@ -79,6 +79,10 @@ struct AbcTuneEntry {
   std::string title;
   int firstLine = 0;
   int lastLine = 0;
+  // Where the tune's first line begins in the file's bytes, so that reading one tune of a large
+  // collection does not split the whole file again; 0 with lineCount 0 means "not known".
+  size_t firstByte = 0;
+  size_t byteCount = 0;
 };
 
 }  // namespace abc

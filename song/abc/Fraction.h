@@ -1,6 +1,7 @@
 #pragma once
 // An exact note length or moment in whole notes (3/8 is a dotted quarter), so that triplets,
 // tuplets and broken rhythms never drift the way rounded milliseconds would.
+#include <climits>
 #include <cstdint>
 #include <numeric>
 #include <string>
@@ -17,15 +18,24 @@ class Fraction {
   double Value() const { return static_cast<double>(num_) / static_cast<double>(den_); }
   bool IsZero() const { return num_ == 0; }
 
-  friend Fraction operator+(Fraction a, Fraction b) { return Make(a.num_ * b.den_ + b.num_ * a.den_, a.den_ * b.den_); }
-  friend Fraction operator-(Fraction a, Fraction b) { return Make(a.num_ * b.den_ - b.num_ * a.den_, a.den_ * b.den_); }
-  friend Fraction operator*(Fraction a, Fraction b) { return Make(a.num_ * b.num_, a.den_ * b.den_); }
-  friend Fraction operator/(Fraction a, Fraction b) { return Make(a.num_ * b.den_, a.den_ * b.num_); }
+  friend Fraction operator+(Fraction a, Fraction b) {
+    if (a.den_ == b.den_) return Small(a.num_ + b.num_, a.den_);
+    return Make(static_cast<__int128>(a.num_) * b.den_ + static_cast<__int128>(b.num_) * a.den_,
+                static_cast<__int128>(a.den_) * b.den_);
+  }
+  friend Fraction operator-(Fraction a, Fraction b) { return a + Fraction(-b.num_, b.den_); }
+  friend Fraction operator*(Fraction a, Fraction b) {
+    return Make(static_cast<__int128>(a.num_) * b.num_, static_cast<__int128>(a.den_) * b.den_);
+  }
+  friend Fraction operator/(Fraction a, Fraction b) {
+    return Make(static_cast<__int128>(a.num_) * b.den_, static_cast<__int128>(a.den_) * b.num_);
+  }
   Fraction& operator+=(Fraction b) { return *this = *this + b; }
   Fraction& operator-=(Fraction b) { return *this = *this - b; }
   Fraction& operator*=(Fraction b) { return *this = *this * b; }
   friend bool operator==(Fraction a, Fraction b) { return a.num_ == b.num_ && a.den_ == b.den_; }
   friend auto operator<=>(Fraction a, Fraction b) {
+    if (a.den_ == b.den_) return static_cast<__int128>(a.num_) <=> static_cast<__int128>(b.num_);
     return static_cast<__int128>(a.num_) * b.den_ <=> static_cast<__int128>(b.num_) * a.den_;
   }
 
@@ -35,8 +45,19 @@ class Fraction {
 
  private:
   // Products are reduced through 128 bits so that long tunes of odd tuplets cannot overflow.
+  // Sums of notes of one length keep their denominator: no 128-bit division needed.
+  static Fraction Small(int64_t num, int64_t den) {
+    Fraction f;
+    f.num_ = num;
+    f.den_ = den;
+    f.Normalize();
+    return f;
+  }
   static Fraction Make(__int128 num, __int128 den) {
     if (den == 0) return Fraction(0, 1);
+    constexpr __int128 kFits = INT64_MAX;
+    if (num <= kFits && num >= -kFits && den <= kFits && den >= -kFits)
+      return Small(static_cast<int64_t>(num), static_cast<int64_t>(den));
     if (den < 0) num = -num, den = -den;
     __int128 a = num < 0 ? -num : num, b = den;
     while (b != 0) {
