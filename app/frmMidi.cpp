@@ -17,6 +17,7 @@
 #include "app/CreateFormCaption.h"
 #include "app/FileDialogs.h"
 #include "app/SongListModel.h"
+#include "app/VolumeBar.h"
 #include "app/ChannelPanel.h"
 #include "app/PerformanceSettings.h"
 #include "app/RecordCommand.h"
@@ -213,11 +214,8 @@ void frmMidi::CreateControls() {
   lblMidiInfo = NewLabel(client, "lblMidiInfo", "Closed");
   lblMidiInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-  VScroll2 = new QScrollBar(Qt::Vertical, client);
+  VScroll2 = new app::VolumeBar(client);
   VScroll2->setObjectName("VScroll2");
-  VScroll2->setRange(1, 7);
-  VScroll2->setInvertedAppearance(true);  // 7 at the top, 1 at the bottom
-  VScroll2->setValue(1);
   Label10 = NewLabel(client, "Label10", "Out-port &Volume:");
   Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label10->setWordWrap(true);
@@ -279,7 +277,16 @@ void frmMidi::PlaceControls() {
   for (QWidget* control : std::initializer_list<QWidget*>{Label1, cmdAllNotesOff, Combo1, Label2, Check2, Label3,
                                                           Check1, Label4, MaximizeNote, Label9})
     FitTextToWidth(control);
-  resize(TwipsToPixelsX(kClientWidthTwips), TwipsToPixelsY(kClientHeightTwips) + menuBar()->sizeHint().height());
+  designedSize_ = QSize(TwipsToPixelsX(kClientWidthTwips), TwipsToPixelsY(kClientHeightTwips) + menuBar()->sizeHint().height());
+  // A fixed border that still maximises: the desktop cannot shrink it, and a drag that makes
+  // it larger is undone (KeepDesignedSize); a size limit would take the maximise button away.
+  setMinimumSize(designedSize_);
+  resize(designedSize_);
+}
+
+void frmMidi::KeepDesignedSize() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  if (size() != designedSize_) resize(designedSize_);
 }
 
 QString frmMidi::CreateFormCaption(const std::string& NewCaption, bool SubForm) {

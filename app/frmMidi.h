@@ -32,6 +32,7 @@ class SongListModel;
 class PerformanceSettings;
 class ChannelPanel;
 class WindowPlayerView;
+class VolumeBar;
 }  // namespace app
 namespace midi { class MidiSystem; class SoundCommands; }
 namespace maps { class PictureBoxView; class KeyboardPlay; }
@@ -153,7 +154,7 @@ class frmMidi : public QMainWindow {
   QLabel* Label1 = nullptr;
   QLabel* lblMidiInfo = nullptr;
   QLabel* Label10 = nullptr;
-  QScrollBar* VScroll2 = nullptr;  // out-port volume 1 (bottom) .. 7 (top)
+  app::VolumeBar* VScroll2 = nullptr;  // out-port volume 1 (bottom) .. 7 (top)
   QLabel* Label2 = nullptr;
   QLabel* lblMseNote = nullptr;
   QLabel* Label4 = nullptr;
@@ -195,6 +196,7 @@ class frmMidi : public QMainWindow {
   std::string ChooseFile(const std::string& title, const std::string& filter, const std::string& ext,
                          const std::string& initialFile);
   void CenterOnScreen();
+  void KeepDesignedSize();
 
   tz::QtHost qtHost_;
   tz::Host* host_;
@@ -220,5 +222,6 @@ class frmMidi : public QMainWindow {
   bool firstLayoutDone_ = false;
   bool closing_ = false;
   QSize lastLayoutSize_;
+  QSize designedSize_;  // the restored window, menu bar included
   QPoint fretClick_, hdClick_;  // the last right-click pixel on each instrument picture
 };

@@ -24,6 +24,7 @@
 #include "app/PerformanceSettings.h"
 #include "app/SongCommands.h"
 #include "app/SongListModel.h"
+#include "app/VolumeBar.h"
 #include "app/WindowPlayerView.h"
 #include "app/frmMidi.h"
 #include "common/ProgramPaths.h"
@@ -59,7 +60,7 @@ void frmMidi::CreateParts() {
   soundView.SetMidiInfo = [this](const std::string& text) { lblMidiInfo->setText(Q(text)); };
   soundView.SetVolumeLevel = [this](int level) {
     const QSignalBlocker block(VScroll2);
-    VScroll2->setValue(level);
+    VScroll2->SetLevel(level);
   };
   soundView.PanelChannel = [this] { return static_cast<int16_t>(perf_->PanelChannel); };
   sound_ = std::make_unique<midi::SoundCommands>(state_, *host_, soundView);
@@ -140,7 +141,8 @@ void frmMidi::ConnectCommands() {
   connect(mnuSoundSend, &QAction::triggered, this, [this] { sound_->SendImmediateCommand(); });
   connect(mnuSoundReset, &QAction::triggered, this, [this] { sound_->ResetControllers(); });
   connect(mnuGMReset, &QAction::triggered, this, [this] { sound_->SendGMReset(); });
-  connect(VScroll2, &QScrollBar::valueChanged, this, [this](int level) { sound_->VolumeChanged(level); });
+  connect(VScroll2, &QScrollBar::valueChanged, this,
+          [this](int value) { sound_->VolumeChanged(app::VolumeBar::LevelOf(value)); });
   ConnectPerformanceMenus();
   ConnectMapsAndKeyboard();
 }
@@ -271,7 +273,7 @@ void frmMidi::StartUp(const std::string& settingsFile, std::unique_ptr<midi::Mid
 
   devCap_->WriteSettings = [this] {
     perf_->StoreSwitches(windowSettings_);
-    app::WriteShutdownSettings(state_, windowSettings_, devCap_->Model().Selection(), VScroll2->value(), settingsFile_);
+    app::WriteShutdownSettings(state_, windowSettings_, devCap_->Model().Selection(), VScroll2->Level(), settingsFile_);
   };
 }
 
@@ -376,6 +378,8 @@ void frmMidi::LayoutForState() {
 void frmMidi::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   LayoutForState();
+  // Decided once the window's state has settled: maximising resizes before it reports the state.
+  QTimer::singleShot(0, this, &frmMidi::KeepDesignedSize);
 }
 
 void frmMidi::closeEvent(QCloseEvent* event) {

@@ -208,6 +208,29 @@ TEST_F(MainWindowRun, AnErrorNoHandlerCaughtIsShownAndTheSongStops) {
   EXPECT_EQ(sent.back(), (std::vector<uint8_t>{0xB0, 123, 0}));
 }
 
+// A fixed border with minimise and maximise buttons: the restored window keeps its designed size
+// whatever a drag of its border asks, and it still maximises.
+TEST_F(MainWindowRun, TheRestoredWindowKeepsItsDesignedSize) {
+  frmMidi w(&host_);
+  w.StartUp(settings_, nullptr);
+  w.show();
+  QCoreApplication::processEvents();
+  const QSize designed = w.size();
+  EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+  for (const QSize asked : {designed + QSize(300, 200), designed - QSize(200, 100), QSize(designed.width() + 50, 300)}) {
+    w.resize(asked);
+    for (int i = 0; i < 20 && w.size() != designed; ++i) host_.WaitEvents(10);
+    EXPECT_EQ(w.size(), designed) << asked.width() << "x" << asked.height();
+  }
+  w.showMaximized();
+  for (int i = 0; i < 20 && !w.isMaximized(); ++i) host_.WaitEvents(10);
+  if (!w.isMaximized()) GTEST_SKIP() << "this platform does not maximise windows";
+  host_.WaitEvents(20);
+  EXPECT_TRUE(w.isMaximized());
+  EXPECT_TRUE(w.PicHDMapHost->isVisible());
+}
+
 TEST_F(MainWindowRun, MaximisingSwitchesFromTheFretboardToTheDulcimer) {
   frmMidi w(&host_);
   w.StartUp(settings_, nullptr);

@@ -18,6 +18,7 @@
 
 #include "app/MainWindowTestSupport.h"
 #include "app/SongListModel.h"
+#include "app/VolumeBar.h"
 #include "app/frmMidi.h"
 #include "common/ScriptedHost.h"
 
@@ -105,10 +106,7 @@ TEST(MainWindowShell, ControlsAsDesigned) {
   EXPECT_EQ(w.Label3->text(), " Duration    Note(s)");
   EXPECT_EQ(w.Label10->text(), "Out-port &Volume:");
   EXPECT_EQ(w.Label10->toolTip(), "Output port volume");
-  EXPECT_EQ(w.VScroll2->minimum(), 1);
-  EXPECT_EQ(w.VScroll2->maximum(), 7);
-  EXPECT_EQ(w.VScroll2->value(), 1);
-  EXPECT_TRUE(w.VScroll2->invertedAppearance());  // 7 at the top
+  EXPECT_EQ(w.VScroll2->Level(), 1);
   EXPECT_TRUE(w.List1->uniformItemSizes());
   EXPECT_EQ(w.List1->selectionMode(), QAbstractItemView::ExtendedSelection);
   EXPECT_EQ(w.List1->toolTip(), "You can use the shift and ctrl keys to mark a specific section");
