@@ -1,10 +1,6 @@
 #include "app/SongCommands.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
+#include "app/ExternalOpen.h"
 
 namespace app {
 namespace {
@@ -22,20 +18,6 @@ std::string BeatName(int16_t singleBeatNote) {
   }
 }
 
-// Desktop helpers that show a chooser of programs for a file, tried in turn.
-bool StartChooser(const std::string& path) {
-  const QString file = QString::fromStdString(path);
-  const std::pair<const char*, QStringList> choosers[] = {
-      {"gio", {"open", file}},
-      {"xdg-open", {file}},
-  };
-  for (const auto& [program, args] : choosers) {
-    if (QStandardPaths::findExecutable(program).isEmpty()) continue;
-    if (QProcess::startDetached(program, args)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string SongInformationText(const song::SongHeader& h) {
@@ -50,15 +32,7 @@ void ShowSongInformation(tz::Host& host, const song::SongHeader& header) {
 }
 
 void OpenWithDefaultProgram(tz::Host& host, const std::string& path) {
-  const QString file = QString::fromStdString(path);
-  if (!path.empty() && QFileInfo::exists(file)) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(file))) return;
-    if (StartChooser(path)) {
-      host.DoEvents();
-      return;
-    }
-  }
-  host.MsgBox("Error: There was a problem opening \r\n" + path, tz::Buttons::OK, tz::Icon::Exclamation, "");
+  OpenExternally(host, path, DesktopOpenWays());
 }
 
 }  // namespace app

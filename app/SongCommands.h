@@ -13,8 +13,8 @@ std::string SongInformationText(const song::SongHeader& header);
 void ShowSongInformation(tz::Host& host, const song::SongHeader& header);
 
 // Opens `path` with the desktop's default program; when there is none, offers the desktop's
-// "open with" chooser (started with an argument list, never through a shell); on failure shows
-// "Error: There was a problem opening " and the path.
+// chooser of programs; when nothing can open it shows "Error: There was a problem opening " and
+// the path. Returns at once: the outcome comes through the event loop.
 void OpenWithDefaultProgram(tz::Host& host, const std::string& path);
 
 }  // namespace app
