@@ -1,5 +1,7 @@
 #include "app/Form3.h"
 
+#include "common/QtHost.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -95,6 +97,7 @@ Form3::Form3(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedS
   });
   connect(Command3[1], &QPushButton::clicked, this, &Form3::reject);
   for (QLineEdit* box : Text1) box->installEventFilter(this);
+  tz::MakeFixedDialog(this);
 }
 
 bool Form3::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -68,12 +69,24 @@ Answer FromQt(int button) {
 
 }  // namespace
 
+Qt::WindowFlags DialogFlags() {
+  return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+         Qt::MSWindowsFixedSizeDialogHint;
+}
+
+void MakeFixedDialog(QWidget* dialog) {
+  dialog->setWindowFlags(DialogFlags());
+  if (QLayout* layout = dialog->layout()) layout->setSizeConstraint(QLayout::SetFixedSize);
+  else dialog->setFixedSize(dialog->size());
+}
+
 Answer QtHost::MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
                       std::optional<Answer> defaultButton) {
   QMessageBox box(ToQt(icon), TitleOr(title), Q(text), ToQt(buttons), owner_);
   if (defaultButton) box.setDefaultButton(ToQt(*defaultButton));
   // Shown as written: a song line or a port name in a message is never read as markup.
   box.setTextFormat(Qt::PlainText);
+  box.setWindowFlags(DialogFlags());  // the box sizes itself to its text and keeps that size
   // A box must never appear under an hourglass: the user has to answer it.
   if (hourglass_) QApplication::setOverrideCursor(Qt::ArrowCursor);
   const int result = box.exec();
@@ -90,6 +103,8 @@ std::optional<std::string> QtHost::InputBox(const std::string& prompt, const std
   box.setTextValue(Q(defaultText));
   // The prompt is no markup either.
   if (auto* label = box.findChild<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  box.minimumSizeHint();  // builds the dialog's layout, which is made on first need
+  MakeFixedDialog(&box);
   if (box.exec() != QDialog::Accepted) return std::nullopt;
   return box.textValue().toStdString();
 }

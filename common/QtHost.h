@@ -2,12 +2,20 @@
 // The Host of the real program: Qt message boxes, input dialogs, the event loop, the clipboard.
 #include "common/Host.h"
 
+#include <Qt>
+
 class QWidget;
 
 namespace tz {
 
 // Runs the event loop for up to maxMs, sleeping in the system until an event or the time arrives.
 void RunEventLoopFor(int maxMs);
+
+// The flags of a dialog: a title and a close button, no minimise or maximise button.
+Qt::WindowFlags DialogFlags();
+// Makes `dialog` a dialog to the window manager: a title and a close button, no minimise or
+// maximise button, and a fixed size (a window that can be resized is offered maximise).
+void MakeFixedDialog(QWidget* dialog);
 
 class QtHost : public Host {
  public:

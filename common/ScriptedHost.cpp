@@ -27,7 +27,7 @@ Answer ScriptedHost::MsgBox(const std::string& text, Buttons buttons, Icon icon,
 
 std::optional<std::string> ScriptedHost::InputBox(const std::string& prompt, const std::string& title,
                                                   const std::string& defaultText) {
-  shown.push_back({Shown::Kind::InputBox, prompt, title, Buttons::OKCancel, Icon::None, defaultText});
+  shown.push_back({Shown::Kind::InputBox, prompt, title, Buttons::OKCancel, Icon::None, defaultText, {}});
   if (inputs.empty()) return std::nullopt;
   auto reply = inputs.front();
   inputs.pop_front();
