@@ -253,7 +253,7 @@ void frmMidi::PlaceControls() {
   PlaceTwips(Label1, 240, 180, 855, 255);
   PlaceTwips(lblMidiInfo, 1080, 120, 2715, 375);
   PlaceTwips(cmdAllNotesOff, 4080, 0, 1065, 615);
-  PlaceTwips(Frame1Host, 5520, 0, 4215, 855);
+  PlaceTwips(Frame1Host, 5520, 0, 4500, 855);  // up to the speed label, so its caption has room
   PlaceTwips(Label5, 10080, 60, 735, 495);
   PlaceTwips(Combo1, 10800, 120, 855, 360);
   PlaceTwips(Label2, 240, 840, 495, 255);
@@ -274,8 +274,9 @@ void frmMidi::PlaceControls() {
   PlaceTwips(Picture1Host, 240, 4260, 11415, 1935);
   PlaceTwips(Label4, 6120, 6290, 495, 255);
   PlaceTwips(picKlavHost, 278, 6540, 11354, 825);
-  for (QWidget* control : std::initializer_list<QWidget*>{Label1, cmdAllNotesOff, Combo1, Label2, Check2, Label3,
-                                                          Check1, Label4, MaximizeNote, Label9})
+  FitTextsAtTheNormalFont();
+  for (QWidget* control : std::initializer_list<QWidget*>{Label1, Combo1, Label2, Check2, Label3, Label4, MaximizeNote,
+                                                          Label9})
     FitTextToWidth(control);
   designedSize_ = QSize(TwipsToPixelsX(kClientWidthTwips), TwipsToPixelsY(kClientHeightTwips) + menuBar()->sizeHint().height());
   // A fixed border that still maximises: the desktop cannot shrink it, and a drag that makes
@@ -287,6 +288,52 @@ void frmMidi::PlaceControls() {
 void frmMidi::KeepDesignedSize() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
   if (size() != designedSize_) resize(designedSize_);
+}
+
+// Texts that the normal font makes longer than their designed boxes get the room beside them,
+// so they keep the font of their neighbours: the MIDI-in label grows down to the note row and
+// right to the All Notes Off button, the button to the channel panel, and the highlight check
+// box wraps onto its second designed line.
+void frmMidi::FitTextsAtTheNormalFont() {
+  const int gap = TwipsToPixelsX(60);
+  lblMidiInfo->setMargin(0);
+  const int threeLines = 3 * lblMidiInfo->fontMetrics().lineSpacing() + 2 * lblMidiInfo->frameWidth();
+  const int roomDown = lblMseNote->y() - lblMidiInfo->y();
+  lblMidiInfo->resize(cmdAllNotesOff->x() - gap - lblMidiInfo->x(),
+                      std::max(lblMidiInfo->height(), std::min(threeLines, roomDown)));
+  lblMidiInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  const QString buttonText = cmdAllNotesOff->text().remove('&');
+  const int buttonNeeds = cmdAllNotesOff->fontMetrics().horizontalAdvance(buttonText) + 2 * gap + 8;
+  cmdAllNotesOff->resize(std::min(std::max(cmdAllNotesOff->width(), buttonNeeds), Frame1Host->x() - gap - cmdAllNotesOff->x()),
+                         cmdAllNotesOff->height());
+
+  // A check box does not wrap its text: the break goes before the last word that would not fit.
+  const QString caption = Check1->text();
+  const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                        style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 4;
+  const int room = Check1->width() - indicator;
+  const QFontMetrics fm = Check1->fontMetrics();
+  if (fm.horizontalAdvance(QString(caption).remove('&')) > room) {
+    for (qsizetype space = caption.lastIndexOf(' '); space > 0; space = caption.lastIndexOf(' ', space - 1)) {
+      if (fm.horizontalAdvance(caption.left(space).remove('&')) <= room) {
+        Check1->setText(caption.left(space) + '\n' + caption.mid(space + 1));
+        break;
+      }
+    }
+  }
+  Check1->resize(Check1->width(), std::max(Check1->height(), Check1->sizeHint().height()));
+}
+
+void frmMidi::ShowMidiInfo(const std::string& text) {
+  // Each line cut with an ellipsis where the label ends; the whole text in the tooltip.
+  const QString full = QString::fromStdString(text);
+  const int width = lblMidiInfo->contentsRect().width();
+  QStringList lines = full.split(QStringLiteral("\r\n"));
+  for (QString& line : lines) line = lblMidiInfo->fontMetrics().elidedText(line, Qt::ElideRight, width);
+  const QString shown = lines.join(QStringLiteral("\r\n"));
+  lblMidiInfo->setText(shown);
+  lblMidiInfo->setToolTip(shown == full ? QString() : full);
 }
 
 QString frmMidi::CreateFormCaption(const std::string& NewCaption, bool SubForm) {

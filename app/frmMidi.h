@@ -197,6 +197,11 @@ class frmMidi : public QMainWindow {
                          const std::string& initialFile);
   void CenterOnScreen();
   void KeepDesignedSize();
+  void FitTextsAtTheNormalFont();
+ public:
+  // Shows a text in lblMidiInfo, each line fitted to the label.
+  void ShowMidiInfo(const std::string& text);
+ private:
 
   tz::QtHost qtHost_;
   tz::Host* host_;

@@ -57,7 +57,7 @@ void frmMidi::CreateParts() {
   perf_ = std::make_unique<app::PerformanceSettings>(state_, *host_);
 
   midi::SoundView soundView;
-  soundView.SetMidiInfo = [this](const std::string& text) { lblMidiInfo->setText(Q(text)); };
+  soundView.SetMidiInfo = [this](const std::string& text) { ShowMidiInfo(text); };
   soundView.SetVolumeLevel = [this](int level) {
     const QSignalBlocker block(VScroll2);
     VScroll2->SetLevel(level);
@@ -280,7 +280,7 @@ void frmMidi::StartUp(const std::string& settingsFile, std::unique_ptr<midi::Mid
 void frmMidi::ShowInputMessage(int kind, const std::vector<uint8_t>& message) {
   const midi::MonitorInfo info = midi::MonitorText(kind, message);
   if (info.isNote) maps::ShowNote(displays_, info.note, info.onOff);
-  if (!info.text.empty()) lblMidiInfo->setText(Q("Midi IN: " + info.text));
+  if (!info.text.empty()) ShowMidiInfo("Midi IN: " + info.text);
 }
 
 void frmMidi::showEvent(QShowEvent* event) {
@@ -370,7 +370,11 @@ void frmMidi::LayoutForState() {
   place(lblMseNote, Label2->x() + TwipsToPixelsX(600), Y(Label2->y()) - 60);
   setTop(Label4, klavTop - 250);
   setTop(Check1, command2Top - 680);
-  List1->resize(TwipsToPixelsX(listWidth), Check1->y() - List1->y() - TwipsToPixelsY(30));
+  // Whole rows only: the last visible row is never cut in half.
+  const int listRoom = Check1->y() - List1->y() - TwipsToPixelsY(30);
+  const int row = std::max(1, List1Model->rowCount() > 0 ? List1->sizeHintForRow(0) : List1->fontMetrics().height());
+  const int frame = 2 * List1->frameWidth();
+  List1->resize(TwipsToPixelsX(listWidth), std::max(row, (listRoom - frame) / row * row) + frame);
   setTop(VScroll2, Y(Check1->y() + Check1->height()));
   setTop(Label10, command2Top - 60);
 }

@@ -59,6 +59,7 @@ frmDevCap::frmDevCap(midi::State& s, tz::Host& host, QWidget* parent)
   connect(lstOut, &QListWidget::currentRowChanged, this, [this](int row) { model_.lstOutIndex = row; });
   connect(cmdOK, &QPushButton::clicked, this, &frmDevCap::cmdOK_Click);
   connect(cmdEigensch, &QPushButton::clicked, this, &frmDevCap::cmdEigensch_Click);
+  FitEntries();
 }
 
 void frmDevCap::LoadOnce(midi::DeviceCapsSource& caps, const midi::DeviceSettingsText& settings) {
@@ -80,6 +81,29 @@ void frmDevCap::Refresh() {
   lstIn->setCurrentRow(model_.lstInIndex);
   lstOut->setCurrentRow(model_.lstOutIndex);
   Combo1->setCurrentIndex(model_.Combo1Index);
+  FitEntries();
+}
+
+// The designed width holds the entries in a small bitmap font: at the desktop's font the dialog
+// grows (up to half the screen) so each mode and port reads whole; a longer port name is cut in
+// its middle, with the whole name in its tooltip.
+void frmDevCap::FitEntries() {
+  int widest = 0;
+  const QFontMetrics fm = fontMetrics();
+  for (int i = 0; i < Combo1->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(Combo1->itemText(i)) + 40);
+  for (QListWidget* list : {lstIn, lstOut}) {
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int i = 0; i < list->count(); ++i) {
+      QListWidgetItem* item = list->item(i);
+      item->setToolTip(item->text());
+      widest = std::max(widest, fm.horizontalAdvance(item->text()) + 24);
+    }
+  }
+  int limit = 1280 / 2;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) limit = screen->availableGeometry().width() / 2;
+  const int designed = TwipsToPixels(3210, logicalDpiX());
+  setFixedWidth(std::clamp(widest + 12, designed, std::max(designed, limit)));
 }
 
 void frmDevCap::ShowModal() {

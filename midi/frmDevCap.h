@@ -24,6 +24,8 @@ class frmDevCap : public QDialog {
   void LoadOnce(midi::DeviceCapsSource& caps, const midi::DeviceSettingsText& settings);
   // Shows the dialog modally; returns when it is hidden again.
   void ShowModal();
+  // Widens the dialog so its modes and ports read whole at the desktop's font.
+  void FitEntries();
   // At program end: while shown it only hides and refuses (false); hidden, it runs
   // WriteSettings and may go (true).
   bool Unload();

@@ -96,7 +96,7 @@ TEST(MainWindowShell, ControlsAsDesigned) {
   EXPECT_EQ(w.Combo1->toolTip(), "Song playback speed");
   EXPECT_EQ(w.Label5->text(), "&Song Speed:");
   EXPECT_FALSE(w.Check1->isChecked());
-  EXPECT_EQ(w.Check1->text(), "&Highlight each note as it plays");
+  EXPECT_EQ(w.Check1->text().replace('\n', ' '), "&Highlight each note as it plays");  // may wrap
   EXPECT_TRUE(w.Check2->isChecked());
   EXPECT_EQ(w.Check2->text(), "Show &animation");
   EXPECT_EQ(w.cmdAllNotesOff->text(), "All Notes &Off");

@@ -1,0 +1,77 @@
+// Designed texts read whole at the platform's normal font, beside neighbours of the same size:
+// the MIDI-in label's three lines, All Notes Off, the highlight check box, the device dialog's
+// entries, and the song list's last visible row.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/MainWindowTestSupport.h"
+#include "app/SongListModel.h"
+#include "app/frmMidi.h"
+#include "common/ScriptedHost.h"
+#include "midi/frmDevCap.h"
+
+namespace {
+
+TEST(TextsFit, TheMainWindowsTextsReadWholeAtTheNormalFont) {
+  TestApp();
+  tz::ScriptedHost host;
+  frmMidi w(&host);
+  const QFont normal = w.font();
+
+  w.ShowMidiInfo("Midi IN: Status : Note On\r\nNoteNr : C4\r\nVelo   : 64");
+  QLabel& info = *w.lblMidiInfo;
+  EXPECT_EQ(info.font(), normal);
+  EXPECT_EQ(info.text(), "Midi IN: Status : Note On\r\nNoteNr : C4\r\nVelo   : 64");
+  EXPECT_GE(info.contentsRect().height(), 3 * info.fontMetrics().lineSpacing()) << "the velocity line shows";
+  EXPECT_LE(info.geometry().bottom(), w.TwipsToPixelsY(780)) << "clear of the note row";
+  EXPECT_LE(info.geometry().right(), w.cmdAllNotesOff->geometry().left());
+  w.ShowMidiInfo("Midi IN: Status : Program Change");
+  EXPECT_LE(info.fontMetrics().horizontalAdvance(info.text()), info.contentsRect().width());
+  w.ShowMidiInfo("Midi IN: Status : Note On with a description far too long for any label of this size");
+  EXPECT_TRUE(info.text().endsWith(QChar(0x2026))) << "cut with an ellipsis, not in the middle of a letter";
+  EXPECT_LE(info.fontMetrics().horizontalAdvance(info.text()), info.contentsRect().width());
+
+  QPushButton& allOff = *w.cmdAllNotesOff;
+  EXPECT_EQ(allOff.font(), normal);
+  EXPECT_LE(allOff.fontMetrics().horizontalAdvance("All Notes Off"), allOff.width() - 8);
+  EXPECT_LE(allOff.geometry().right(), w.Frame1Host->geometry().left());
+
+  QCheckBox& highlight = *w.Check1;
+  EXPECT_EQ(highlight.font(), normal);
+  EXPECT_LE(highlight.sizeHint().width(), highlight.width());
+  EXPECT_LE(highlight.sizeHint().height(), highlight.height());
+  EXPECT_EQ(highlight.text().simplified(), "&Highlight each note as it plays");
+
+  // Whole rows in the song list.
+  w.List1Model->SetLines({{"quarter\tC4-3", 600}, {"quarter\tD4-3", 600}});
+  w.resize(w.size());  // the layout runs again
+  w.LayoutForState();
+  const int row = w.List1->sizeHintForRow(0);
+  ASSERT_GT(row, 0);
+  EXPECT_EQ((w.List1->height() - 2 * w.List1->frameWidth()) % row, 0);
+}
+
+TEST(TextsFit, TheDeviceDialogsEntriesReadWhole) {
+  TestApp();
+  midi::State state;
+  tz::ScriptedHost host;
+  frmDevCap dialog(state, host);
+  dialog.show();
+  for (int i = 0; i < dialog.Combo1->count(); ++i) {
+    dialog.Combo1->setCurrentIndex(i);
+    EXPECT_LE(dialog.fontMetrics().horizontalAdvance(dialog.Combo1->itemText(i)) + 20, dialog.Combo1->width())
+        << dialog.Combo1->itemText(i).toStdString();
+  }
+  dialog.lstOut->addItem("MIDI Mapper (built-in synthesizer)");
+  dialog.FitEntries();
+  const int room = dialog.lstOut->viewport()->width();
+  EXPECT_LE(dialog.fontMetrics().horizontalAdvance("MIDI Mapper (built-in synthesizer)"), room);
+}
+
+}  // namespace
