@@ -36,7 +36,9 @@ struct Directive {
 std::string PitchText(int midi, bool flat) {
   static const char* sharps[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
   static const char* flats[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
-  std::string s = (flat ? flats : sharps)[midi % 12];
+  // Indexed one array at a time: GCC 12 with -fsanitize=bounds misreads (flat ? a : b)[i].
+  const int pitchClass = midi % 12;
+  std::string s = flat ? flats[pitchClass] : sharps[pitchClass];
   const int octave = midi / 12 - 1;
   s.append(static_cast<size_t>(std::abs(octave - 4)), octave > 4 ? '+' : '-');
   return s;
