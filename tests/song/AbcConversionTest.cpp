@@ -45,6 +45,9 @@ struct Snippet {
   std::vector<std::string> lines;
 };
 
+// Test listings name a case by what it shows, not by the bytes of its pointers.
+void PrintTo(const Snippet& s, std::ostream* os) { *os << s.what; }
+
 // No meter, so that the snippets need not fill their bars.
 const char* kPlain = "M:none\nL:1/8\nQ:1/4=100\nK:C\n";
 
