@@ -11,7 +11,9 @@ jack_start() {
     echo "jackd not installed" >&2
     return 1
   fi
-  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/tmp/"$JACK_DEFAULT_SERVER".log 2>&1 &
+  # A long client timeout: on a busy machine a client that opens just as another closes would
+  # otherwise be refused now and then.
+  jackd --no-realtime -t 5000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/tmp/"$JACK_DEFAULT_SERVER".log 2>&1 &
   JACK_PID=$!
   for _ in $(seq 1 50); do
     if jack_lsp >/dev/null 2>&1; then export TZ_JACK_SERVER="$JACK_DEFAULT_SERVER"; return 0; fi
