@@ -45,34 +45,34 @@ ChannelPanel::ChannelPanel(PerformanceSettings& perf, QWidget* parent) : QGroupB
   grid->setContentsMargins(6, 2, 6, 2);
   grid->setHorizontalSpacing(4);
   for (int i = 0; i < 3; ++i) {
-    Text1[i] = new QLineEdit(this);
-    Text1[i]->setObjectName(QString("Text1_%1").arg(i));
-    Text1[i]->setMaxLength(3);
-    Text1[i]->setAlignment(Qt::AlignRight);
-    Text1[i]->setToolTip(kFieldTips[i]);
-    Text1[i]->setFixedWidth(Text1[i]->fontMetrics().horizontalAdvance("0000") + 8);
-    Text1[i]->setValidator(new InsertedTextFilter(Text1[i]));
-    Text1[i]->installEventFilter(this);
+    valueFields[i] = new QLineEdit(this);
+    valueFields[i]->setObjectName(QString("Text1_%1").arg(i));
+    valueFields[i]->setMaxLength(3);
+    valueFields[i]->setAlignment(Qt::AlignRight);
+    valueFields[i]->setToolTip(kFieldTips[i]);
+    valueFields[i]->setFixedWidth(valueFields[i]->fontMetrics().horizontalAdvance("0000") + 8);
+    valueFields[i]->setValidator(new InsertedTextFilter(valueFields[i]));
+    valueFields[i]->installEventFilter(this);
     Labels[i] = new QLabel(kFieldLabels[i], this);
     Labels[i]->setObjectName(labelNames[i]);
-    Labels[i]->setBuddy(Text1[i]);
+    Labels[i]->setBuddy(valueFields[i]);
     Labels[i]->installEventFilter(this);
-    VScroll1[i] = new QScrollBar(Qt::Vertical, this);
-    VScroll1[i]->setObjectName(QString("VScroll1_%1").arg(i));
-    VScroll1[i]->setRange(-1, 1);  // top -1, bottom 1, resting 0
-    VScroll1[i]->setValue(0);
-    VScroll1[i]->setFixedHeight(Text1[i]->sizeHint().height());
+    steppers[i] = new QScrollBar(Qt::Vertical, this);
+    steppers[i]->setObjectName(QString("VScroll1_%1").arg(i));
+    steppers[i]->setRange(-1, 1);  // top -1, bottom 1, resting 0
+    steppers[i]->setValue(0);
+    steppers[i]->setFixedHeight(valueFields[i]->sizeHint().height());
     // One row, each label beside its field, as the panel is only a line high.
     Labels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(Labels[i], 0, i * 3);
-    grid->addWidget(Text1[i], 0, i * 3 + 1);
-    grid->addWidget(VScroll1[i], 0, i * 3 + 2);
-    connect(Text1[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { perf_.Text[i] = t.toStdString(); });
-    connect(VScroll1[i], &QScrollBar::valueChanged, this, [this, i](int value) {
+    grid->addWidget(valueFields[i], 0, i * 3 + 1);
+    grid->addWidget(steppers[i], 0, i * 3 + 2);
+    connect(valueFields[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { perf_.Text[i] = t.toStdString(); });
+    connect(steppers[i], &QScrollBar::valueChanged, this, [this, i](int value) {
       if (value == 0) return;
       {
-        const QSignalBlocker block(VScroll1[i]);
-        VScroll1[i]->setValue(0);
+        const QSignalBlocker block(steppers[i]);
+        steppers[i]->setValue(0);
       }
       perf_.StepperChanged(i, value);
     });
@@ -94,7 +94,7 @@ void ChannelPanel::FitTitle() {
     QFont smaller = font();
     smaller.setPointSizeF(smaller.pointSizeF() - 0.5);
     setFont(smaller);
-    for (QLineEdit* field : Text1) field->setFixedWidth(field->fontMetrics().horizontalAdvance("0000") + 8);
+    for (QLineEdit* field : valueFields) field->setFixedWidth(field->fontMetrics().horizontalAdvance("0000") + 8);
   }
 }
 
@@ -108,7 +108,7 @@ void ChannelPanel::Refresh() {
   FitTitle();
   for (int i = 0; i < 3; ++i) {
     const QString t = QString::fromStdString(perf_.Text[i]);
-    if (Text1[i]->text() != t) Text1[i]->setText(t);
+    if (valueFields[i]->text() != t) valueFields[i]->setText(t);
   }
 }
 
@@ -120,7 +120,7 @@ void ChannelPanel::mousePressEvent(QMouseEvent* event) {
 
 int ChannelPanel::FieldOf(QObject* watched) const {
   for (int i = 0; i < 3; ++i)
-    if (watched == Text1[i]) return i;
+    if (watched == valueFields[i]) return i;
   return -1;
 }
 
@@ -133,14 +133,14 @@ bool ChannelPanel::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     int key = KeyAscii(static_cast<QKeyEvent*>(event));
     if (key < 0) return false;
-    perf_.Text[i] = Text1[i]->text().toStdString();
+    perf_.Text[i] = valueFields[i]->text().toStdString();
     return !perf_.KeyPress(i, key);  // a swallowed key never reaches the field
   }
   if (event->type() == QEvent::FocusOut) {
     // A message box or menu taking the focus is no leaving of the field.
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-      perf_.Text[i] = Text1[i]->text().toStdString();
+      perf_.Text[i] = valueFields[i]->text().toStdString();
       perf_.EnterField(i);
     }
   }

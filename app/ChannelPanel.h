@@ -1,5 +1,5 @@
 #pragma once
-// The channel panel Frame1: instrument and Note ON / Note OFF velocity of one channel, each with
+// The channel panel channelPanel: instrument and Note ON / Note OFF velocity of one channel, each with
 // a stepper; a left or right click on the frame steps the channel. It shows and forwards to a
 // PerformanceSettings, which holds the texts and does the work.
 #include <QGroupBox>
@@ -24,8 +24,8 @@ class ChannelPanel : public QGroupBox {
   void Refresh();
 
   std::array<QLabel*, 3> Labels;  // Label6, Label7, Label8
-  std::array<QLineEdit*, 3> Text1;
-  std::array<QScrollBar*, 3> VScroll1;
+  std::array<QLineEdit*, 3> valueFields;
+  std::array<QScrollBar*, 3> steppers;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

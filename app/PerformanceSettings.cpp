@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/Settings.h"
+#include "midi/Settings.h"
 #include "common/Host.h"
 #include "common/NumberText.h"
 #include "common/Rounding.h"
@@ -39,7 +39,7 @@ std::optional<int16_t> FieldNumber(const std::string& text) {
 bool FactorUsable(float factor) {
   if (!std::isfinite(factor)) return false;
   try {
-    SlurredVelocity(127, factor);
+    midi::SlurredVelocity(127, factor);
     return true;
   } catch (const tz::OverflowError&) {
     return false;
@@ -84,7 +84,7 @@ void PerformanceSettings::EnterField(int index) {
     s_.ProgramsDirty = true;
   } else {
     row[index] = *n;
-    row[index + 2] = SlurredVelocity(*n, s_.SlurVelocityFactor);
+    row[index + 2] = midi::SlurredVelocity(*n, s_.SlurVelocityFactor);
   }
 }
 
@@ -121,7 +121,7 @@ void PerformanceSettings::ShowChannel(int channel) {
 }
 
 std::string PerformanceSettings::DynCaption(int i) const {
-  return std::string(kDynNames[i]) + "\t" + SingleText(s_.DynFactors[i]);
+  return std::string(kDynNames[i]) + "\t" + midi::SingleText(s_.DynFactors[i]);
 }
 
 std::string PerformanceSettings::DynamicCaption() const {
@@ -137,18 +137,18 @@ void PerformanceSettings::DefaultDynamicCommand(int i) {
 }
 
 std::string PerformanceSettings::SlurFactorCaption() const {
-  return "&Slur velocity factor... = " + SingleText(s_.SlurVelocityFactor);
+  return "&Slur velocity factor... = " + midi::SingleText(s_.SlurVelocityFactor);
 }
 
 void PerformanceSettings::RecomputeSlurred() {
   for (auto& row : s_.ChannelInstrument) {
-    row[3] = SlurredVelocity(row[1], s_.SlurVelocityFactor);
-    row[4] = SlurredVelocity(row[2], s_.SlurVelocityFactor);
+    row[3] = midi::SlurredVelocity(row[1], s_.SlurVelocityFactor);
+    row[4] = midi::SlurredVelocity(row[2], s_.SlurVelocityFactor);
   }
 }
 
 void PerformanceSettings::SlurFactorCommand() {
-  const auto answer = host_.InputBox(kSlurPrompt, {}, SingleText(s_.SlurVelocityFactor));
+  const auto answer = host_.InputBox(kSlurPrompt, {}, midi::SingleText(s_.SlurVelocityFactor));
   if (!answer || answer->empty()) return;
   const auto factor = static_cast<float>(tz::LeadingNumber(*answer));
   // A factor whose slurred velocities would not fit the table is refused.
@@ -175,14 +175,14 @@ void PerformanceSettings::NoteOffDelayCommand() {
   s_.NoteOffDelay = static_cast<int16_t>(n);
 }
 
-void PerformanceSettings::ApplyStartup(const WindowSettings& w) {
+void PerformanceSettings::ApplyStartup(const midi::WindowSettings& w) {
   ShowChannel(0);
   DefaultDynamicCommand(s_.DefaultDynamic - 1);
   ResetAllChecked = w.ResetAllControllers;
   MisMatchIgnoreChecked = w.IgnoreNestErrors;
 }
 
-void PerformanceSettings::StoreSwitches(WindowSettings& w) const {
+void PerformanceSettings::StoreSwitches(midi::WindowSettings& w) const {
   w.ResetAllControllers = ResetAllChecked;
   w.IgnoreNestErrors = MisMatchIgnoreChecked;
 }

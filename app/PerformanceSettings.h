@@ -13,7 +13,7 @@ namespace tz { class Host; }
 
 namespace app {
 
-struct WindowSettings;
+struct midi::WindowSettings;
 
 inline constexpr std::array<const char*, 6> kDynNames = {"Pianissimo (pp)", "Piano (p)",   "Mezzo-piano (mp)",
                                                          "Mezzo-forte (mf)", "Forte (f)", "Fortissimo (ff)"};
@@ -32,22 +32,22 @@ class PerformanceSettings {
  public:
   PerformanceSettings(midi::State& s, tz::Host& host);
 
-  // --- channel panel Frame1 ---
-  std::array<std::string, 3> Text{"1", "90", "64"};  // Text1(0..2), as typed
-  int PanelChannel = 0;                              // Frame1's tag
+  // --- channel panel channelPanel ---
+  std::array<std::string, 3> Text{"1", "90", "64"};  // valueFields(0..2), as typed
+  int PanelChannel = 0;                              // channelPanel's tag
   std::string FrameTag() const { return std::to_string(PanelChannel); }
   std::string FrameCaption() const;
   // Called whenever the texts or the caption change from here (the widget repaints).
   std::function<void()> OnPanelChanged;
 
-  // Key press in Text1(i) with its character code; false (and the code set to 0) when swallowed.
+  // Key press in valueFields(i) with its character code; false (and the code set to 0) when swallowed.
   bool KeyPress(int index, int& keyAscii);
   // A text pasted or dropped into a field: taken only when typing it would have put each of its
   // characters there (digits only), so no path brings in what the keys swallow.
   static bool InsertedTextPasses(const std::string& text);
   static bool KeyPassesThrough(int keyAscii);  // Backspace and the digits
   void EnterField(int index);  // Enter, or leaving the field
-  void StepperChanged(int index, int value);  // VScroll1(i): -1 upper arrow, 1 lower arrow
+  void StepperChanged(int index, int value);  // steppers(i): -1 upper arrow, 1 lower arrow
   void MouseDown(int button);                 // 1 left, 2 right
   void ShowChannel(int channel);              // fills the fields from the table
 
@@ -69,9 +69,9 @@ class PerformanceSettings {
   void ToggleDisplayStats() { DisplayStats = !DisplayStats; }
 
   // Start-up, after the settings were read: the panel on channel 0, the default dynamic, checks.
-  void ApplyStartup(const WindowSettings& w);
+  void ApplyStartup(const midi::WindowSettings& w);
   // The switches as the settings file stores them.
-  void StoreSwitches(WindowSettings& w) const;
+  void StoreSwitches(midi::WindowSettings& w) const;
 
  private:
   void Changed() { if (OnPanelChanged) OnPanelChanged(); }

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/MidRecording.h"
+#include "player/MidRecording.h"
 #include "common/Host.h"
 #include "common/NumberText.h"
 #include "common/Rounding.h"
@@ -38,35 +38,35 @@ void RecordCommand::Run(midi::State& state, player::Player& player, tz::Host& ho
   const std::string path = hooks.chooseFile(BaseName(header.SongPath), RecordFolder);
   if (path.empty()) return;
 
-  Form3.Text1[0] = std::to_string(header.BeatsPerMeasure);
-  Form3.Text1[1] = std::to_string(header.SingleBeatNote);
-  Form3.Text1[2] = std::to_string(header.Pace);
-  Form3.Tag = "";
-  RecordOptions options;
+  form.numberFields[0] = std::to_string(header.BeatsPerMeasure);
+  form.numberFields[1] = std::to_string(header.SingleBeatNote);
+  form.numberFields[2] = std::to_string(header.Pace);
+  form.Tag = "";
+  player::RecordOptions options;
   try {
     for (;;) {
-      hooks.showOptions(Form3);
-      if (Form3.Tag == "1") return;
-      const int16_t ticks = Number16(Form3.Text1[3]);
+      hooks.showOptions(form);
+      if (form.Tag == "1") return;
+      const int16_t ticks = Number16(form.numberFields[3]);
       if (ticks >= 120 && ticks <= 480) {
         options.ticksPerQuarter = ticks;
         break;
       }
-      Form3.Tag = "2";
+      form.Tag = "2";
     }
-    options.numerator = Number16(Form3.Text1[0]);
-    options.denominator = Number16(Form3.Text1[1]);
-    options.beginningTempo = Number16(Form3.Text1[2]);
+    options.numerator = Number16(form.numberFields[0]);
+    options.denominator = Number16(form.numberFields[1]);
+    options.beginningTempo = Number16(form.numberFields[2]);
   } catch (const std::exception& e) {
     host.MsgBox(std::string("Error: ") + e.what(), tz::Buttons::OK, tz::Icon::Exclamation);
     return;
   }
-  options.controlText = Form3.Text2[0];
-  options.trackTitle = Form3.Text2[1];
-  options.tempoAsMarkers = Form3.markers;
-  options.silent = Form3.silent;
+  options.controlText = form.textFields[0];
+  options.trackTitle = form.textFields[1];
+  options.tempoAsMarkers = form.markers;
+  options.silent = form.silent;
 
-  MidRecording recording(state, player);
+  player::MidRecording recording(state, player);
   if (!recording.Start(path, header.SongName, options, host)) return;
   RecordFolder = FolderOf(path);
   if (hooks.showRecordingLabel) hooks.showRecordingLabel(true);

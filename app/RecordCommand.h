@@ -13,12 +13,12 @@ namespace player { class Player; }
 
 namespace app {
 
-// What the options dialog Form3 holds; it keeps its values between recordings.
+// What the options dialog holds; it keeps its values between recordings.
 struct RecordForm {
-  std::array<std::string, 4> Text1{"", "", "", "120"};  // numerator, denominator, tempo, ticks
-  std::array<std::string, 2> Text2;                      // control-track text, track title
-  bool markers = true;                                   // Option1(0): tempo changes as markers
-  bool silent = true;                                    // Check2: record in silent mode
+  std::array<std::string, 4> numberFields{"", "", "", "120"};  // numerator, denominator, tempo, ticks
+  std::array<std::string, 2> textFields;                      // control-track text, track title
+  bool markers = true;                                   // tempoOptions(0): tempo changes as markers
+  bool silent = true;                                    // silentCheck: record in silent mode
   std::string Tag;  // "0" Record, "1" Cancel, "2" shown again for a bad tick value
 };
 
@@ -28,7 +28,7 @@ struct RecordHooks {
   std::function<std::string(const std::string& initialFile, const std::string& folder)> chooseFile;
   // Shows the options modally; returns when the dialog is hidden (its Tag says how).
   std::function<void(RecordForm&)> showOptions;
-  std::function<void(bool)> showRecordingLabel;  // Label9
+  std::function<void(bool)> showRecordingLabel;  // recordingLabel
   std::function<void()> play;                    // the play button's click; returns at the end
 };
 
@@ -39,7 +39,7 @@ class RecordCommand {
   void Run(midi::State& state, player::Player& player, tz::Host& host, const song::SongHeader& header,
            size_t lineCount, const RecordHooks& hooks);
 
-  RecordForm Form3;
+  RecordForm form;
   std::string RecordFolder;  // where the save dialog opens; the last recording's folder after one
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The items of List1: each song line's text with its 32-bit item number. A model with
+// The items of lineList: each song line's text with its 32-bit item number. A model with
 // uniform rows keeps a list of 200,000 lines fast; texts become QStrings only when shown.
 #include <QAbstractListModel>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// The out-port volume bar VScroll2: level 7 at the top, 1 at the bottom. It is a plain scroll
+// The out-port volume bar volumeBar: level 7 at the top, 1 at the bottom. It is a plain scroll
 // bar over -7..-1, so its arrows, keys, wheel and page clicks move the level the way they move
 // the handle (an inverted bar over 1..7 moves the handle against its arrows).
 #include <QProxyStyle>

@@ -20,16 +20,16 @@ void WindowPlayerView::Schedule() {
   if (scheduled_) return;
   scheduled_ = true;
   // The list is the context: when the window goes, a pending call goes with it.
-  QMetaObject::invokeMethod(c_.List1, [this] { Flush(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(c_.lineList, [this] { Flush(); }, Qt::QueuedConnection);
 }
 
 void WindowPlayerView::Flush() const {
   scheduled_ = false;
-  QAbstractItemModel* model = c_.List1->model();
-  QItemSelectionModel* selection = c_.List1->selectionModel();
+  QAbstractItemModel* model = c_.lineList->model();
+  QItemSelectionModel* selection = c_.lineList->selectionModel();
   if (pendingTop_) {
     const QModelIndex item = model->index(*pendingTop_, 0);
-    if (item.isValid()) c_.List1->scrollTo(item, QAbstractItemView::PositionAtTop);
+    if (item.isValid()) c_.lineList->scrollTo(item, QAbstractItemView::PositionAtTop);
   }
   if (pendingCurrent_) {
     const QModelIndex item = model->index(*pendingCurrent_, 0);
@@ -40,17 +40,17 @@ void WindowPlayerView::Flush() const {
     const QModelIndex item = model->index(row, 0);
     if (item.isValid()) selection->select(item, on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
   }
-  if (pendingMseNote_) c_.lblMseNote->setText(QString::fromStdString(*pendingMseNote_));
+  if (pendingNoteText_) c_.noteTextLabel->setText(QString::fromStdString(*pendingNoteText_));
   pendingSelection_.clear();
   pendingCurrent_.reset();
   pendingTop_.reset();
-  pendingMseNote_.reset();
+  pendingNoteText_.reset();
 }
 
 std::vector<int> WindowPlayerView::SelectedIndexes() const {
   Flush();
   std::vector<int> rows;
-  for (const QModelIndex& index : c_.List1->selectionModel()->selectedRows()) rows.push_back(index.row());
+  for (const QModelIndex& index : c_.lineList->selectionModel()->selectedRows()) rows.push_back(index.row());
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -62,7 +62,7 @@ void WindowPlayerView::SetSelected(int index, bool selected) {
 
 int WindowPlayerView::CurrentIndex() const {
   if (pendingCurrent_) return *pendingCurrent_;
-  const QModelIndex current = c_.List1->currentIndex();
+  const QModelIndex current = c_.lineList->currentIndex();
   return current.isValid() ? current.row() : -1;
 }
 
@@ -73,7 +73,7 @@ void WindowPlayerView::SetCurrentIndex(int index) {
 
 int WindowPlayerView::TopIndex() const {
   if (pendingTop_) return *pendingTop_;
-  const QModelIndex top = c_.List1->indexAt(QPoint(1, 1));
+  const QModelIndex top = c_.lineList->indexAt(QPoint(1, 1));
   return top.isValid() ? top.row() : 0;
 }
 
@@ -83,8 +83,8 @@ void WindowPlayerView::SetTopIndex(int index) {
 }
 
 bool WindowPlayerView::IsMaximized() const { return c_.window->isMaximized(); }
-bool WindowPlayerView::Check1() const { return c_.Check1->isChecked(); }
-bool WindowPlayerView::Check2() const { return c_.Check2->isChecked(); }
+bool WindowPlayerView::HighlightLines() const { return c_.highlightCheck->isChecked(); }
+bool WindowPlayerView::ShowAnimation() const { return c_.animationCheck->isChecked(); }
 
 void WindowPlayerView::ShowNote(int32_t Nr, int32_t OnOff) { maps::ShowNote(d_, Nr, OnOff); }
 
@@ -93,24 +93,24 @@ void WindowPlayerView::ShowHammer(int32_t Nr, int32_t OnOff, int16_t Bridge) {
 }
 
 bool WindowPlayerView::HDMapShown() const {
-  const auto& box = d_.Dulcimer.PicHDMap;
+  const auto& box = d_.Dulcimer.dulcimerPicture;
   return box.HoldsPicture() && box.Visible();
 }
 
 bool WindowPlayerView::FretMapShown() const {
-  const auto& box = d_.Fretboard.Picture1;
+  const auto& box = d_.Fretboard.fretboardPicture;
   return box.HoldsPicture() && box.Visible();
 }
 
 void WindowPlayerView::ClearNoteMarks() {
-  d_.picKlav.Repaint();
-  d_.Staff.PicScale.Repaint();
+  d_.keyboardPicture.Repaint();
+  d_.Staff.staffPicture.Repaint();
 }
 
-void WindowPlayerView::RepaintFretMap() { d_.Fretboard.Picture1.Repaint(); }
+void WindowPlayerView::RepaintFretMap() { d_.Fretboard.fretboardPicture.Repaint(); }
 
-void WindowPlayerView::SetMseNote(const std::string& text) {
-  pendingMseNote_ = text;
+void WindowPlayerView::SetNoteText(const std::string& text) {
+  pendingNoteText_ = text;
   Schedule();
 }
 

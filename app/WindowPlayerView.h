@@ -1,5 +1,5 @@
 #pragma once
-// The main window as the playback sees it: List1's selection, the two check boxes, the
+// The main window as the playback sees it: lineList's selection, the two check boxes, the
 // instrument displays and the controls the playback enables and disables.
 #include <functional>
 #include <map>
@@ -19,11 +19,11 @@ namespace app {
 
 struct WindowControls {
   QWidget* window = nullptr;
-  QListView* List1 = nullptr;
-  QCheckBox* Check1 = nullptr;
-  QCheckBox* Check2 = nullptr;
-  QLabel* lblMseNote = nullptr;
-  QPushButton* Command2 = nullptr;
+  QListView* lineList = nullptr;
+  QCheckBox* highlightCheck = nullptr;
+  QCheckBox* animationCheck = nullptr;
+  QLabel* noteTextLabel = nullptr;
+  QPushButton* playButton = nullptr;
   // Enables or disables every control a playback locks (FormEnableToggle).
   std::function<void(bool)> setEnabled;
   std::function<void(bool playing)> showPlayPicture;
@@ -43,15 +43,15 @@ class WindowPlayerView : public player::PlayerView {
   int TopIndex() const override;
   void SetTopIndex(int index) override;
   bool IsMaximized() const override;
-  bool Check1() const override;
-  bool Check2() const override;
+  bool HighlightLines() const override;
+  bool ShowAnimation() const override;
   void ShowNote(int32_t Nr, int32_t OnOff) override;
   void ShowHammer(int32_t Nr, int32_t OnOff, int16_t Bridge) override;
   bool HDMapShown() const override;
   bool FretMapShown() const override;
   void ClearNoteMarks() override;
   void RepaintFretMap() override;
-  void SetMseNote(const std::string& text) override;
+  void SetNoteText(const std::string& text) override;
   void FormEnableToggle(bool value) override;
   void ShowPlayPicture(bool playing) override;
   std::string ChannelPanelTag() const override;
@@ -64,7 +64,7 @@ class WindowPlayerView : public player::PlayerView {
   mutable std::map<int, bool> pendingSelection_;
   mutable std::optional<int> pendingCurrent_;
   mutable std::optional<int> pendingTop_;
-  mutable std::optional<std::string> pendingMseNote_;
+  mutable std::optional<std::string> pendingNoteText_;
   mutable bool scheduled_ = false;
   maps::InstrumentDisplays& d_;
   const PerformanceSettings& perf_;

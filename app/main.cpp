@@ -1,7 +1,7 @@
 #include <QIcon>
 
-#include "common/GuardedApplication.h"
-#include "app/frmMidi.h"
+#include "app/GuardedApplication.h"
+#include "app/MainWindow.h"
 #include "common/ProgramInfo.h"
 #include "common/ProgramPaths.h"
 #include "midi/DefaultMidiSystem.h"
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   // The desktop entry and icon an installed program is known by (the window list, Wayland).
   QGuiApplication::setDesktopFileName(tz::kDesktopAppId);
   QApplication::setWindowIcon(QIcon::fromTheme(tz::kDesktopAppId));
-  frmMidi window;
+  MainWindow window;
   app.onUnhandled = [&window](const std::string& description) { window.ReportUnhandledError(description); };
   std::vector<std::string> skipped;
   auto system = midi::DefaultMidiSystem({}, &skipped);

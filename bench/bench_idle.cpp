@@ -19,7 +19,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/frmMidi.h"
+#include "app/MainWindow.h"
 #include "midi/DefaultMidiSystem.h"
 #include "midi/MidiBackend.h"
 #include "midi/MidiState.h"
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
 
   QApplication app(argc, argv);
-  auto window = std::make_unique<frmMidi>();
+  auto window = std::make_unique<MainWindow>();
   window->StartUp((dir / "Application.ini").string(), midi::DefaultMidiSystem());
   window->show();
   QTimer::singleShot(0, AcceptDeviceDialog);

@@ -1,4 +1,4 @@
-// Loading a PolyDur song into List1: 20,000 and 200,000 lines, to show the time grows linearly.
+// Loading a PolyDur song into lineList: 20,000 and 200,000 lines, to show the time grows linearly.
 // Prints the best of several runs for the reader alone and for the whole load into the window.
 #include <QApplication>
 #include <QListView>
@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "app/SongListModel.h"
-#include "app/frmMidi.h"
+#include "app/MainWindow.h"
 #include "common/ScriptedHost.h"
 #include "song/SongReader.h"
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
 
   tz::ScriptedHost host;
-  frmMidi window(&host);
+  MainWindow window(&host);
   window.show();
   QApplication::processEvents();
 
@@ -59,10 +59,10 @@ int main(int argc, char** argv) {
     const double reader = Best(5, [&] { song::ReadSongFile(path.string(), {}, host); });
     const double load = Best(5, [&] {
       window.LoadSong(path.string());
-      window.List1->scrollToBottom();
+      window.lineList->scrollToBottom();
       QApplication::processEvents();  // lay out and paint the list
     });
-    std::printf("%-10d %14.1f %18.1f %12d\n", lines, reader, load, window.List1Model->rowCount());
+    std::printf("%-10d %14.1f %18.1f %12d\n", lines, reader, load, window.lineListModel->rowCount());
     if (first == 0) first = load;
     else std::printf("200,000 / 20,000 lines: %.1f times the time (10 is linear)\n", load / first);
   }

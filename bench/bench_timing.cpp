@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "app/SongListModel.h"
-#include "app/frmMidi.h"
+#include "app/MainWindow.h"
 #include "cli/ConsoleHost.h"
 #include "midi/SoundCommands.h"
 #include "common/Clock.h"
-#include "common/QtHost.h"
+#include "app/QtHost.h"
 #include "common/ScriptedHost.h"
 #include "midi/Midi.h"
 #include "midi/MidiState.h"
@@ -69,7 +69,7 @@ song::SongHeader MakeHeader() {
   return h;
 }
 
-// The main window shows what plays, offscreen: List1 highlighting, the keyboard, the staff
+// The main window shows what plays, offscreen: lineList highlighting, the keyboard, the staff
 // and the fretboard, as a user sees them.
 
 // The baseline's display work for one message, through the same window.
@@ -165,15 +165,15 @@ std::vector<midi::RecorderBackend::Sent> DueTimes(const song::SongHeader& h, con
   tz::ScriptedHost host;
   Session s(clock, host);
   player::PlainPlayerView view;
-  view.check1 = view.check2 = true;
+  view.highlightLines = view.showAnimation = true;
   player::Player p(s.state, host, clock, view, h, lines);
   p.settings = Settings();
-  p.Command2_Click();
+  p.PlayOrPause();
   return s.recorder->Messages();
 }
 
 // The song in the main window, played by its own player (its play button's click).
-Figures PlayReal(frmMidi& window, const std::vector<midi::RecorderBackend::Sent>& due) {
+Figures PlayReal(MainWindow& window, const std::vector<midi::RecorderBackend::Sent>& due) {
   tz::SteadyClock clock;
   midi::RecorderBackend recorder(clock);
   std::string error;
@@ -181,7 +181,7 @@ Figures PlayReal(frmMidi& window, const std::vector<midi::RecorderBackend::Sent>
   state.MidiOutHandle = recorder.OpenOutput(0, error);
   const double cpu0 = CpuSeconds();
   const int64_t t0 = clock.NowUs();
-  window.Player().Command2_Click();
+  window.Player().PlayOrPause();
   const double wall = (clock.NowUs() - t0) / 1e6;
   state.MidiOutHandle.reset();
   return Compare(due, recorder.Messages(), CpuSeconds() - cpu0, wall);
@@ -196,19 +196,19 @@ Figures PlayTerminal(const song::SongHeader& h, const song::SongLines& lines,
   cli::ConsoleHost host(err, false);
   Session s(clock, host);
   player::PlainPlayerView view;
-  view.check1 = view.check2 = true;
+  view.highlightLines = view.showAnimation = true;
   player::Player p(s.state, host, clock, view, h, lines);
   p.settings = Settings();
   const double cpu0 = CpuSeconds();
   const int64_t t0 = clock.NowUs();
-  p.Command2_Click();
+  p.PlayOrPause();
   const double wall = (clock.NowUs() - t0) / 1e6;
   return Compare(due, s.recorder->Messages(), CpuSeconds() - cpu0, wall);
 }
 
 // The original waits: after each moment's work, poll the millisecond clock while letting
 // events run until the wait has passed since the end of that work.
-Figures PlayBaseline(const std::vector<midi::RecorderBackend::Sent>& due, frmMidi& window, int lines) {
+Figures PlayBaseline(const std::vector<midi::RecorderBackend::Sent>& due, MainWindow& window, int lines) {
   tz::SteadyClock clock;
   tz::Host& host = window.Host();
   player::PlayerView& view = window.PlayerView();
@@ -265,17 +265,17 @@ int main(int argc, char** argv) {
   std::printf("song: %zu lines, 3 voices, %.1f s written, %zu messages\n", lines.size(),
               (due.back().timeUs - due.front().timeUs) / 1e6, due.size());
 
-  frmMidi window;
+  MainWindow window;
   // Default settings and maps (the fretboard shows fingers), no ports: the recorder is the output.
   const std::string settings = (std::filesystem::temp_directory_path() / "tz_bench_timing.ini").string();
   std::filesystem::remove(settings);
   window.StartUp(settings, nullptr);
   window.SongHeader = header;
-  window.List1Model->SetLines(lines);
+  window.lineListModel->SetLines(lines);
   window.Player().SetSong(window.SongHeader, window.SongLines());
   window.State().ChannelCount = 3;
-  window.Check1->setChecked(true);
-  window.Check2->setChecked(true);
+  window.highlightCheck->setChecked(true);
+  window.animationCheck->setChecked(true);
   window.Sound().OutputReady = true;
   window.show();
   QApplication::processEvents();

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "app/Settings.h"
+#include "midi/Settings.h"
 #include "cli/CliOptions.h"
 #include "cli/CliView.h"
 #include "cli/ConsoleHost.h"
 #include "cli/EventPrinter.h"
-#include "app/MidRecording.h"
+#include "player/MidRecording.h"
 #include "cli/PortList.h"
 #include "common/Clock.h"
 #include "common/ProgramPaths.h"
@@ -56,7 +56,7 @@ class Run {
     player.settings = {window_.ResetAllControllers, window_.IgnoreNestErrors, false, o_.SpeedIndex(), true};
 
     EventPrinter* printer = nullptr;
-    app::MidRecording recording(state_, player);
+    player::MidRecording recording(state_, player);
     if (o_.mode == OutputMode::Events) {
       auto out = std::make_unique<EventPrinter>(env_.out, clock);
       printer = out.get();
@@ -75,8 +75,8 @@ class Run {
  private:
   // What a terminal cannot ask for is fixed: 120 ticks per quarter, tempo changes as markers,
   // the song's header values for the beginning tempo and time signature, no extra texts.
-  static app::RecordOptions MidOptions(const song::SongHeader& h) {
-    app::RecordOptions options;
+  static player::RecordOptions MidOptions(const song::SongHeader& h) {
+    player::RecordOptions options;
     options.beginningTempo = h.Pace;
     options.numerator = h.BeatsPerMeasure;
     options.denominator = h.SingleBeatNote;
@@ -137,9 +137,9 @@ class Run {
   int Perform(player::Player& player) {
     host_.DoEvents();
     if (host_.StopSeen()) return kExitStopped;  // Ctrl-C before the playback began
-    host_.onStop = [&player] { player.Command1_Click(); };
+    host_.onStop = [&player] { player.Stop(); };
     const int endingBefore = host_.EndingBoxes();
-    player.Command2_Click();
+    player.PlayOrPause();
     // A song with no lines never starts a playback; its recording still gets its file.
     if (state_.Recording) player::FinishRecording(state_, host_, player.GetMetaRecords(), player.TempoAsMeta);
     // Also after a stop: what was performed is kept, as a recording's take is.
@@ -154,7 +154,7 @@ class Run {
 
   void ReadSettings() {
     const std::string file = o_.settingsPath.empty() ? tz::SettingsFilePath() : o_.settingsPath;
-    app::ReadStartupSettings(state_, window_, file, &host_);
+    midi::ReadStartupSettings(state_, window_, file, &host_);
   }
 
   tz::Clock& PickClock() {
@@ -230,7 +230,7 @@ class Run {
   std::unique_ptr<midi::MidiSystem> system_;  // outlives state_'s open port
   midi::SynthFileOutput* wav_ = nullptr;       // state_'s output with --wav
   midi::State state_;
-  app::WindowSettings window_;
+  midi::WindowSettings window_;
   song::SongReadResult song_;
   std::string songText_;  // the .hds text the song was read from
   std::optional<tz::VirtualClock> virtualClock_;

@@ -7,9 +7,9 @@ namespace cli {
 
 PortLists ListPorts(midi::MidiSystem& system, midi::State& s) {
   midi::SystemDeviceCaps caps(system);
-  midi::DeviceDialog dialog;
+  midi::DeviceSelection dialog;
   dialog.Load(s, caps, {}, nullptr);
-  return {dialog.lstIn, dialog.lstOut};
+  return {dialog.inputList, dialog.outputList};
 }
 
 void PrintPorts(const PortLists& lists, std::ostream& out) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "midi/DeviceDialog.h"
+#include "midi/DeviceSelection.h"
 
 namespace midi { class MidiSystem; struct State; }
 

@@ -1,6 +1,6 @@
 #include "common/ScriptedHost.h"
 
-#include "common/QtHost.h"
+#include "app/QtHost.h"
 
 #include <QCoreApplication>
 #include <chrono>

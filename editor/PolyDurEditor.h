@@ -1,7 +1,7 @@
 #pragma once
 // The PolyDur editor's document: the file's lines as the list shows them, the selection, the
 // twelve note fields, and the commands of the window (new, open, save, append, change, delete,
-// insert, closing). Form2 shows this state and forwards its controls' events here.
+// insert, closing). PolyDurEditorWindow shows this state and forwards its controls' events here.
 #include <array>
 #include <cstdint>
 #include <functional>

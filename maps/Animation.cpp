@@ -23,7 +23,7 @@ void PaintAt(QPainter& p, const QImage& picture, int32_t left, int32_t right, in
 }  // namespace
 
 void ShowHammer(DulcimerMap& map, int32_t Nr, int32_t OnOff, int16_t Bridge) {
-  PictureBox& box = map.PicHDMap;
+  PictureBox& box = map.dulcimerPicture;
   if (OnOff == 0) return box.Repaint();
   if (!map.HammerMap || Nr < 0 || Nr > 127 || !box.CanPaint()) return;
   if (Bridge != -1 && (Bridge < 1 || Bridge > kBridgeSlots)) return;
@@ -40,7 +40,7 @@ void ShowHammer(DulcimerMap& map, int32_t Nr, int32_t OnOff, int16_t Bridge) {
 }
 
 void ShowFinger(FretboardMap& map, int32_t Nr, int32_t OnOff) {
-  PictureBox& box = map.Picture1;
+  PictureBox& box = map.fretboardPicture;
   if (OnOff == 0) return box.Repaint();
   if (!map.FingerMap || Nr < 0 || Nr > 127 || !box.CanPaint() || map.LeftFinger.isNull()) return;
   {

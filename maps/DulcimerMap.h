@@ -34,7 +34,7 @@ using HammerTable = std::array<HammerNote, 128>;
 struct DulcimerMap {
   std::string HDMapPath;
   std::optional<HammerTable> HammerMap;  // absent until a "[BRIDGES]" line
-  PictureBox PicHDMap;
+  PictureBox dulcimerPicture;
   QImage LeftHammer;
   QImage RightHammer;
 };

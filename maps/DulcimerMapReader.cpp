@@ -23,7 +23,7 @@ class HDMapReader {
     if (tz::EqualsNoCase(line, "[Pictures]")) return;
     if (tz::EqualsNoCase(line, "[BRIDGES]")) return CreateTable();
     if (tz::StartsWithNoCase(line, "DULCIMER="))
-      return map_.PicHDMap.SetPicture(LoadMapPicture(TextFrom(line, 10), map_.HDMapPath));
+      return map_.dulcimerPicture.SetPicture(LoadMapPicture(TextFrom(line, 10), map_.HDMapPath));
     if (tz::StartsWithNoCase(line, "LEFTHAMMER="))
       return void(map_.LeftHammer = LoadMapPicture(TextFrom(line, 12), map_.HDMapPath));
     if (tz::StartsWithNoCase(line, "RIGHTHAMMER="))

@@ -33,7 +33,7 @@ using FingerTable = std::array<FingerNote, 128>;
 struct FretboardMap {
   std::string FretMapPath;
   std::optional<FingerTable> FingerMap;  // absent until a "[TOP STRING]" line
-  PictureBox Picture1;
+  PictureBox fretboardPicture;
   QImage LeftFinger;
 };
 

@@ -24,7 +24,7 @@ class FretMapReader {
       return;
     }
     if (tz::StartsWithNoCase(line, "FRETBOARD="))
-      return map_.Picture1.SetPicture(LoadMapPicture(TextFrom(line, 11), map_.FretMapPath));
+      return map_.fretboardPicture.SetPicture(LoadMapPicture(TextFrom(line, 11), map_.FretMapPath));
     if (tz::StartsWithNoCase(line, "LEFTFINGER="))
       map_.LeftFinger = LoadMapPicture(TextFrom(line, 12), map_.FretMapPath);
   }

@@ -43,7 +43,7 @@ QImage PromptPicture(QSize size, QPoint at, const char* text) {
 }  // namespace
 
 void PrepareDisplays(InstrumentDisplays& d) {
-  MakePiano(d.picKlav);
+  MakePiano(d.keyboardPicture);
   const QImage chart =
       DataPicture("pictures/StaffChart.png", DrawStaffChart(), QSize(kStaffChartWidth, kStaffChartHeight));
   std::array<QImage, 7> notes;
@@ -54,14 +54,14 @@ void PrepareDisplays(InstrumentDisplays& d) {
 }
 
 void ShowNote(InstrumentDisplays& d, int32_t Nr, int32_t OnOff) {
-  ShowKeyMark(d.picKlav, Nr, OnOff);
+  ShowKeyMark(d.keyboardPicture, Nr, OnOff);
   ShowStaffNote(d.Staff, Nr, OnOff);
-  PictureBox& fret = d.Fretboard.Picture1;
+  PictureBox& fret = d.Fretboard.fretboardPicture;
   if (fret.HoldsPicture() && fret.Visible()) ShowFinger(d.Fretboard, Nr, OnOff);
 }
 
 void ShowHammerIfShown(InstrumentDisplays& d, int32_t Nr, int32_t OnOff, int16_t Bridge) {
-  PictureBox& hd = d.Dulcimer.PicHDMap;
+  PictureBox& hd = d.Dulcimer.dulcimerPicture;
   if (hd.HoldsPicture() && hd.Visible()) ShowHammer(d.Dulcimer, Nr, OnOff, Bridge);
 }
 
@@ -71,7 +71,7 @@ void LoadStartupFretMap(FretboardMap& map, tz::Host& host, const std::string& se
     map.FretMapPath = path;
     LoadFretMap(map, host);
   } else {
-    map.Picture1.SetPicture(PromptPicture(QSize(761, 129), QPoint(280, 60), kFretPromptText), false);
+    map.fretboardPicture.SetPicture(PromptPicture(QSize(761, 129), QPoint(280, 60), kFretPromptText), false);
   }
 }
 
@@ -81,7 +81,7 @@ void LoadStartupHDMap(DulcimerMap& map, tz::Host& host, const std::string& setti
     map.HDMapPath = path;
     LoadHDMap(map, host);
   } else {
-    map.PicHDMap.SetPicture(PromptPicture(QSize(490, 291), QPoint(50, 145), kHDPromptText), false);
+    map.dulcimerPicture.SetPicture(PromptPicture(QSize(490, 291), QPoint(50, 145), kHDPromptText), false);
   }
 }
 

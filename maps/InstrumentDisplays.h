@@ -14,7 +14,7 @@ namespace tz { class Host; }
 namespace maps {
 
 struct InstrumentDisplays {
-  PictureBox picKlav;
+  PictureBox keyboardPicture;
   StaffChart Staff;
   DulcimerMap Dulcimer;
   FretboardMap Fretboard;

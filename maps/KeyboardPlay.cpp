@@ -34,7 +34,7 @@ int32_t KeyboardPlay::MouseDown(double X, double Y) {
   pressing_ = true;
   releasePending_ = false;
   host_.DoEvents();
-  const int32_t note = KeyboardNoteAt(d_.picKlav.Picture(), X, Y);
+  const int32_t note = KeyboardNoteAt(d_.keyboardPicture.Picture(), X, Y);
   if (note >= 0) {
     down_ = true;
     mouseNote_ = note;

@@ -35,7 +35,7 @@ void PaintStaffNote(QImage& target, const StaffChart& staff, int32_t Nr, int32_t
   const size_t k = static_cast<size_t>(Nr - kFirstNote);
   if (image < 0 || k >= staff.StaffX.size() || k >= staff.StaffY.size()) return;
   const RasterOp op = (image == 1 || image == 5) ? RasterOp::MergePaint : RasterOp::SourceAnd;
-  Blit(target, staff.Image1[image], QPoint(staff.StaffX[k], staff.StaffY[k]), op);
+  Blit(target, staff.notePictures[image], QPoint(staff.StaffX[k], staff.StaffY[k]), op);
 }
 
 void PrintSharps(QImage& target, const StaffChart& staff) {
@@ -66,8 +66,8 @@ int StaffImageFor(int32_t Nr, int32_t OnOff) {
 }
 
 void PrepareStaff(StaffChart& staff, const QImage& chart, const std::array<QImage, 7>& noteImages) {
-  staff.Image1 = noteImages;
-  for (auto& image : staff.Image1) image = ToOpaque(image);
+  staff.notePictures = noteImages;
+  for (auto& image : staff.notePictures) image = ToOpaque(image);
   const size_t count = tz::Split(kStaffYText, ',').size();
   staff.StaffX = ReadPositions(kStaffXText, count);
   staff.StaffY = ReadPositions(kStaffYText, count);
@@ -76,13 +76,13 @@ void PrepareStaff(StaffChart& staff, const QImage& chart, const std::array<QImag
   QImage picture = ToOpaque(chart);
   for (int Nr = 36; Nr <= 84; ++Nr) PaintStaffNote(picture, staff, Nr, 0);
   PrintSharps(picture, staff);
-  staff.PicScale.SetPicture(picture, true);
+  staff.staffPicture.SetPicture(picture, true);
 }
 
 void ShowStaffNote(StaffChart& staff, int32_t Nr, int32_t OnOff) {
-  if (!staff.PicScale.CanPaint() || StaffImageFor(Nr, OnOff) < 0) return;
-  PaintStaffNote(staff.PicScale.ScreenForPainting(), staff, Nr, OnOff);
-  staff.PicScale.Changed();
+  if (!staff.staffPicture.CanPaint() || StaffImageFor(Nr, OnOff) < 0) return;
+  PaintStaffNote(staff.staffPicture.ScreenForPainting(), staff, Nr, OnOff);
+  staff.staffPicture.Changed();
 }
 
 }  // namespace maps

@@ -7,7 +7,7 @@
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "common/TextUtil.h"
-#include "midi/DeviceDialog.h"
+#include "midi/DeviceSelection.h"
 #include "midi/Midi.h"
 #include "midi/MidiBackend.h"
 
@@ -42,18 +42,18 @@ ImmediateValues ParseImmediateCommand(const std::string& answer) {
 SoundCommands::SoundCommands(State& s, tz::Host& host, SoundView view)
     : GMResetData(kGMResetData), s_(s), host_(host), view_(std::move(view)) {}
 
-void SoundCommands::SelectMidiPorts(DeviceDialog& dialog, const std::function<void()>& showModal) {
+void SoundCommands::SelectMidiPorts(DeviceSelection& dialog, const std::function<void()>& showModal) {
   if (showModal) showModal();
   host_.DoEvents();
   if (!tz::EqualsNoCase(dialog.Tag, "1")) return;  // closed with its close box
-  const int out = dialog.lstOutIndex;
-  if (!dialog.lstOut.empty() && out >= 0 && static_cast<size_t>(out) < dialog.lstOut.size())
-    s_.MidiOutDevice = dialog.lstOut[out].itemData == kMidiMapper ? kMidiMapper : out;
-  const int in = dialog.lstInIndex;
-  if (!dialog.lstIn.empty() && in >= 0 && static_cast<size_t>(in) < dialog.lstIn.size()) s_.MidiInDevice = in;
+  const int out = dialog.outputIndex;
+  if (!dialog.outputList.empty() && out >= 0 && static_cast<size_t>(out) < dialog.outputList.size())
+    s_.MidiOutDevice = dialog.outputList[out].itemData == kMidiMapper ? kMidiMapper : out;
+  const int in = dialog.inputIndex;
+  if (!dialog.inputList.empty() && in >= 0 && static_cast<size_t>(in) < dialog.inputList.size()) s_.MidiInDevice = in;
   MidiInPort(s_, "close");
   MidiOutPort(s_, "close");
-  const int mode = dialog.Combo1Index;
+  const int mode = dialog.portModeIndex;
   switch (mode) {
     case 1:
       MidiOutPort(s_, "open");

@@ -12,11 +12,11 @@ namespace tz { class Host; }
 
 namespace midi {
 
-class DeviceDialog;
+class DeviceSelection;
 
 struct SoundView {
-  std::function<void(const std::string&)> SetMidiInfo;  // lblMidiInfo's text
-  // Moves the volume bar VScroll2 without running its change handler.
+  std::function<void(const std::string&)> SetMidiInfo;  // portInfoLabel's text
+  // Moves the volume bar volumeBar without running its change handler.
   std::function<void(int level)> SetVolumeLevel;
   std::function<int16_t()> PanelChannel;  // the channel panel's channel
 };
@@ -34,7 +34,7 @@ inline constexpr const char* kResetQuestion =
     "Click 'Yes' to reset the controllers for *all* channels, or 'No' to reset only the controllers for "
     "the *current* channel";
 
-// The volume word of a level 1..7 of VScroll2: the same volume in the low (left) and high
+// The volume word of a level 1..7 of volumeBar: the same volume in the low (left) and high
 // (right) 16 bits. Levels outside 1..7 are taken as the nearest.
 uint32_t VolumeWord(int level);
 
@@ -56,11 +56,11 @@ class SoundCommands {
 
   // "&Select midi ports...": `showModal` shows the device dialog modally and returns when it
   // is hidden; its tag, lists and mode are then applied.
-  void SelectMidiPorts(DeviceDialog& dialog, const std::function<void()>& showModal);
+  void SelectMidiPorts(DeviceSelection& dialog, const std::function<void()>& showModal);
   void SendImmediateCommand();   // "Send immediate &midi command..."
   void ResetControllers();       // "&Reset all midi controllers for current or all channels..."
   void SendGMReset();            // "Send &GM reset"
-  void VolumeChanged(int level); // VScroll2's change handler
+  void VolumeChanged(int level); // volumeBar's change handler
 
  private:
   State& s_;

@@ -4,7 +4,7 @@
 #include <rtmidi/RtMidi.h>
 
 #include "common/NumberText.h"
-#include "midi/DeviceDialog.h"
+#include "midi/DeviceSelection.h"
 #include "midi/MidiBackend.h"
 
 namespace midi {

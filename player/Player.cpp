@@ -28,7 +28,7 @@ void Player::SetSong(const song::SongHeader& header, const song::SongLines& line
   lines_ = &lines;
 }
 
-void Player::Command2_Click() {
+void Player::PlayOrPause() {
   if (playState_ == kPlaying) {
     playState_ = kPaused;
     return;
@@ -57,9 +57,9 @@ void Player::Command2_Click() {
   }
 }
 
-void Player::Command1_Click() { playState_ = kStopRequested; }
+void Player::Stop() { playState_ = kStopRequested; }
 
-void Player::cmdAllNotesOff_Click() {
+void Player::AllNotesOff() {
   const PlayerSettings s = running_ ? active_ : (readSettings ? readSettings() : settings);
   if (!s.OutputReady) return;
   const int songChannels = std::clamp<int>(state_.ChannelCount, 0, 16);
@@ -83,9 +83,9 @@ void Player::Send(int32_t status, int32_t data1, int32_t data2) {
   midi::SendShortMsg(state_);
 }
 
-void Player::List1_DblClick() { Command2_Click(); }
+void Player::PlayFromList() { PlayOrPause(); }
 
-void Player::mnuRCListCopy_Click() {
+void Player::CopyCurrentLine() {
   const int index = view_.CurrentIndex();
   const bool valid = index >= 0 && static_cast<size_t>(index) < lines_->size();
   host_.SetClipboardText(valid ? (*lines_)[static_cast<size_t>(index)].text : std::string());
@@ -237,7 +237,7 @@ void Player::EndOfPlayback() {
   auto step = [&](const std::function<void()>& f) { Guard(f); };
   host_.DoEvents();
   playState_ = kIdle;
-  step([&] { cmdAllNotesOff_Click(); });
+  step([&] { AllNotesOff(); });
   if (header_->PolyDur && active_.DisplayStats) {
     const int64_t seconds = (clock_.NowUs() - stats_.StartUs) / 1000000;
     host_.MsgBox(stats_.BoxText(seconds), tz::Buttons::OK, tz::Icon::Information);

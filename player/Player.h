@@ -30,7 +30,7 @@ struct PlayerSettings {
   bool ResetAllControllers = false;  // mnuSettingsResetAll
   bool IgnoreMisMatch = false;       // mnuMisMatchIgnore
   bool DisplayStats = false;         // "&Calculate && display lag statistics"
-  int SpeedIndex = 0;                // Combo1's position: 0 "100%" .. 9 "10%"
+  int SpeedIndex = 0;                // speedList's position: 0 "100%" .. 9 "10%"
   bool OutputReady = false;          // a port mode other than "All ports close"
 };
 
@@ -40,7 +40,7 @@ inline constexpr int16_t kPlaying = 1;
 inline constexpr int16_t kPaused = 2;
 inline constexpr int16_t kStopRequested = 3;
 
-// SpeedFactor for Combo1's position: 1 + 0.1 x position ("50%" gives 1.5).
+// SpeedFactor for speedList's position: 1 + 0.1 x position ("50%" gives 1.5).
 float SpeedFactorFor(int position);
 
 class Player {
@@ -59,21 +59,21 @@ class Player {
   PlayerSettings settings;
   std::function<PlayerSettings()> readSettings;
 
-  // Recording state of the main window, set by the recording command before Command2_Click.
+  // Recording state of the main window, set by the recording command before PlayOrPause.
   bool TempoAsMeta = false;
   int32_t RecordMetaTime = 0;
 
-  // Command2: pauses or resumes a running playback; otherwise plays and returns at its end.
-  void Command2_Click();
-  // Command1: requests a stop, whatever the state.
-  void Command1_Click();
+  // playButton: pauses or resumes a running playback; otherwise plays and returns at its end.
+  void PlayOrPause();
+  // stopButton: requests a stop, whatever the state.
+  void Stop();
   // All Notes Off on every channel of the song and on every other channel the last playback
   // sent a note on (a "[Midi" line may address any), when an output is ready.
-  void cmdAllNotesOff_Click();
-  // List1's double click (the window calls it only while Command2 is enabled).
-  void List1_DblClick();
+  void AllNotesOff();
+  // lineList's double click (the window calls it only while playButton is enabled).
+  void PlayFromList();
   // mnuRCListCopy: the current list item's text to the clipboard.
-  void mnuRCListCopy_Click();
+  void CopyCurrentLine();
   // Requests a stop and runs `afterEnd` once the playback has ended (at once when idle). The
   // window's close uses it: stop first, then close.
   void StopThen(std::function<void()> afterEnd);

@@ -23,11 +23,11 @@ Player::Flow Player::PlayMonoLine(int i) {
   const song::SongLine& item = lines_->at(static_cast<size_t>(i));
   const std::string& text = item.text;
   if (tz::StartsWithNoCase(text, "[Bar")) return Flow::Next;
-  if (view_.Check1()) Highlight(i);
+  if (view_.HighlightLines()) Highlight(i);
 
   const size_t tab = text.find('\t');
   const std::string chord = tab == std::string::npos ? text : text.substr(tab + 1);
-  if (view_.Check2()) view_.SetMseNote(chord);
+  if (view_.ShowAnimation()) view_.SetNoteText(chord);
 
   // Each pitch on its own, so that a bad one is skipped without losing the others.
   const auto items = tz::Split(chord, '/');
@@ -37,7 +37,7 @@ Player::Flow Player::PlayMonoLine(int i) {
           const std::string& name = items[k];
           const int16_t n = song::ConvertNote2Int(name.substr(0, name.find('-')));
           notes[k] = n;
-          if (view_.Check2()) {
+          if (view_.ShowAnimation()) {
             view_.ShowNote(n, 1);
             if (view_.HDMapShown())
               view_.ShowHammer(n, 1, tz::ToInt16(tz::LeadingNumber(name.empty() ? "" : name.substr(name.size() - 1))));
@@ -69,11 +69,11 @@ Player::Flow Player::PlayMonoLine(int i) {
           if (!n) continue;
           if (active_.OutputReady)
             Send(128 + channel, *n, state_.ChannelInstrument.at(static_cast<size_t>(channel)).at(2));
-          if (view_.Check2()) view_.ShowNote(*n, 0);
+          if (view_.ShowAnimation()) view_.ShowNote(*n, 0);
         }
       }) == Flow::End)
     return Flow::End;
-  if (view_.Check2() && view_.HDMapShown()) view_.ShowHammer(0, 0, 0);
+  if (view_.ShowAnimation() && view_.HDMapShown()) view_.ShowHammer(0, 0, 0);
 
   if (playState_ > kPlaying) {
     view_.SetCurrentIndex(i);

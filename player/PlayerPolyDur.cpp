@@ -95,7 +95,7 @@ void Player::NoteOffStep(int p) {
     WaitUntilScheduleUs(scheduleUs_);
   }
   view_.SetSelected(timeline_.at(p).Line, false);
-  if (view_.Check2() && S >= 0) {
+  if (view_.ShowAnimation() && S >= 0) {
     view_.ShowNote(S, 0);
     if (view_.HDMapShown()) view_.ShowHammer(0, 0, 0);
   }
@@ -203,7 +203,7 @@ void Player::NoteProcessing(int p) {
   int16_t& sounding = Tables::At(t.SoundingNote, V);
   int16_t& slur = Tables::At(t.SlurDepth, V);
   if ((slur == 0 || N != sounding) && active_.OutputReady && N >= 0) Send(144 + V - 1, N, E.Velocity);
-  if (view_.Check1() && N >= -1) Highlight(E.Line);
+  if (view_.HighlightLines() && N >= -1) Highlight(E.Line);
   sounding = N;
   lastNoteLine_ = E.Line;
 
@@ -221,11 +221,11 @@ void Player::NoteProcessing(int p) {
     if (--slur == 0) column = 0;
   }
 
-  if (view_.Check2() && N >= 0) {
+  if (view_.ShowAnimation() && N >= 0) {
     view_.ShowNote(N, 1);
     if (view_.HDMapShown()) view_.ShowHammer(N, 1, E.Bridge);
   }
-  if (view_.Check2() && N >= -1) view_.SetMseNote(lines_->at(static_cast<size_t>(E.Line)).text);
+  if (view_.ShowAnimation() && N >= -1) view_.SetNoteText(lines_->at(static_cast<size_t>(E.Line)).text);
   if (N >= -1) view_.LinePlayed(E.Line);
 }
 

@@ -13,7 +13,7 @@ class PlayerView {
  public:
   virtual ~PlayerView() = default;
 
-  // List1: selection (multiple), current index and top index.
+  // lineList: selection (multiple), current index and top index.
   virtual std::vector<int> SelectedIndexes() const = 0;  // ascending
   virtual void SetSelected(int index, bool selected) = 0;
   virtual int CurrentIndex() const = 0;  // -1 when none
@@ -22,35 +22,35 @@ class PlayerView {
   virtual void SetTopIndex(int index) = 0;
   virtual bool IsMaximized() const = 0;  // the main window
 
-  // Check1 "&Highlight each note as it plays" and Check2 "Show &animation", read at each use.
-  virtual bool Check1() const = 0;
-  virtual bool Check2() const = 0;
+  // highlightCheck "&Highlight each note as it plays" and animationCheck "Show &animation", read at each use.
+  virtual bool HighlightLines() const = 0;
+  virtual bool ShowAnimation() const = 0;
 
   // The displays. ShowNote marks the keyboard, the staff and the fretboard; ShowHammer the
   // dulcimer picture. Both only request painting.
   virtual void ShowNote(int32_t Nr, int32_t OnOff) = 0;
   virtual void ShowHammer(int32_t Nr, int32_t OnOff, int16_t Bridge) = 0;
-  virtual bool HDMapShown() const = 0;    // PicHDMap holds a picture and is visible
-  virtual bool FretMapShown() const = 0;  // Picture1 holds a picture and is visible
-  virtual void ClearNoteMarks() = 0;      // repaint picKlav and PicScale without marks
-  virtual void RepaintFretMap() = 0;      // repaint Picture1 with its picture alone
-  virtual void SetMseNote(const std::string& text) = 0;  // lblMseNote
+  virtual bool HDMapShown() const = 0;    // dulcimerPicture holds a picture and is visible
+  virtual bool FretMapShown() const = 0;  // fretboardPicture holds a picture and is visible
+  virtual void ClearNoteMarks() = 0;      // repaint keyboardPicture and staffPicture without marks
+  virtual void RepaintFretMap() = 0;      // repaint fretboardPicture with its picture alone
+  virtual void SetNoteText(const std::string& text) = 0;  // noteTextLabel
 
   virtual void FormEnableToggle(bool value) = 0;
-  virtual void ShowPlayPicture(bool playing) = 0;  // Command2: Image2(0) when true, Image2(1) when false
-  virtual std::string ChannelPanelTag() const = 0;  // Frame1's tag: the panel's channel
+  virtual void ShowPlayPicture(bool playing) = 0;  // playButton: playPictures(0) when true, playPictures(1) when false
+  virtual std::string ChannelPanelTag() const = 0;  // channelPanel's tag: the panel's channel
 
   // Hooks with nothing to do by default.
   virtual void LinePlayed(int /*line*/) {}       // a note or rest of this list index starts
-  virtual void RecordingFinished() {}           // the recording ended: hide Label9
+  virtual void RecordingFinished() {}           // the recording ended: hide recordingLabel
 };
 
 // A view without widgets: keeps the list state in memory and shows nothing. Used by the terminal
 // player and the tests; the check boxes are plain fields.
 class PlainPlayerView : public PlayerView {
  public:
-  bool check1 = false;
-  bool check2 = false;
+  bool highlightLines = false;
+  bool showAnimation = false;
   bool maximized = false;
   bool hdMapShown = false;
   bool fretMapShown = false;
@@ -58,7 +58,7 @@ class PlainPlayerView : public PlayerView {
   std::set<int> selected;
   int current = -1;
   int top = 0;
-  std::string mseNote;
+  std::string noteText;
   bool enabled = true;
   bool playPicture = false;
 
@@ -72,15 +72,15 @@ class PlainPlayerView : public PlayerView {
   int TopIndex() const override { return top; }
   void SetTopIndex(int index) override { top = index; }
   bool IsMaximized() const override { return maximized; }
-  bool Check1() const override { return check1; }
-  bool Check2() const override { return check2; }
+  bool HighlightLines() const override { return highlightLines; }
+  bool ShowAnimation() const override { return showAnimation; }
   void ShowNote(int32_t, int32_t) override {}
   void ShowHammer(int32_t, int32_t, int16_t) override {}
   bool HDMapShown() const override { return hdMapShown; }
   bool FretMapShown() const override { return fretMapShown; }
   void ClearNoteMarks() override {}
   void RepaintFretMap() override {}
-  void SetMseNote(const std::string& text) override { mseNote = text; }
+  void SetNoteText(const std::string& text) override { noteText = text; }
   void FormEnableToggle(bool value) override { enabled = value; }
   void ShowPlayPicture(bool playing) override { playPicture = playing; }
   std::string ChannelPanelTag() const override { return channelTag; }

@@ -1,5 +1,5 @@
 #pragma once
-// The .hds reader: file bytes in; header values, the voice count and the lines of List1 out.
+// The .hds reader: file bytes in; header values, the voice count and the lines of lineList out.
 // Every bad line is asked about through the Host ("Error on line ..."): Yes goes on, No stops.
 #include <cstdint>
 #include <optional>
@@ -40,7 +40,7 @@ struct ChordLineState {
   std::string ThisDur;     // carried duration text
   int16_t Bridge = 1;      // carried bridge number
 };
-// The display line of one MonoDur chord line, as List1 shows it, with what its length needs.
+// The display line of one MonoDur chord line, as lineList shows it, with what its length needs.
 struct ChordDisplay {
   std::string text;
   int16_t noteValue = 0;

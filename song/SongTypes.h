@@ -1,5 +1,5 @@
 #pragma once
-// The loaded song as the rest of the program sees it: header values and the lines of List1.
+// The loaded song as the rest of the program sees it: header values and the lines of lineList.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ struct SongHeader {
   double SecsPerWholeNote = 0;
 };
 
-// One item of List1: its text and its 32-bit item number (a MonoDur chord's length in ms).
+// One item of lineList: its text and its 32-bit item number (a MonoDur chord's length in ms).
 struct SongLine {
   std::string text;
   int32_t number = 0;

@@ -69,7 +69,7 @@ QString HandText(uint8_t hand) {
 }  // namespace
 
 QImage LabelledDulcimer(const maps::DulcimerMap& map) {
-  const QImage& picture = map.PicHDMap.Picture();
+  const QImage& picture = map.dulcimerPicture.Picture();
   QImage out(picture.width() * kScale + 2 * kMargin, picture.height() * kScale + kMargin + kLegend,
              QImage::Format_RGB32);
   out.fill(Qt::white);

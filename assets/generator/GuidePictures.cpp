@@ -20,12 +20,12 @@
 
 #include "GuideArt.h"
 #include "app/ChannelPanel.h"
-#include "app/frmMidi.h"
+#include "app/MainWindow.h"
 #include "common/ScriptedHost.h"
-#include "editor/Form2.h"
+#include "app/PolyDurEditorWindow.h"
 #include "midi/MidiBackend.h"
 #include "midi/SoundCommands.h"
-#include "midi/frmDevCap.h"
+#include "app/DeviceDialog.h"
 #include "player/Player.h"
 
 namespace {
@@ -109,15 +109,15 @@ void Check(bool ok, const char* what) {
 }
 
 // Plays the loaded song and saves the window `afterMs` into it, then stops the song.
-void SavePlaying(frmMidi& w, const fs::path& file, int afterMs) {
-  w.List1->clearSelection();  // a stopped song leaves its line selected: play the whole song
+void SavePlaying(MainWindow& w, const fs::path& file, int afterMs) {
+  w.lineList->clearSelection();  // a stopped song leaves its line selected: play the whole song
   bool saved = false;
   QTimer::singleShot(afterMs, &w, [&w, &saved, file] {
     saved = true;
     Save(&w, file);
-    w.Command1->click();
+    w.stopButton->click();
   });
-  w.Command2->click();  // returns when the song has stopped
+  w.playButton->click();  // returns when the song has stopped
   Check(saved, "the song played until the picture was taken");
 }
 
@@ -152,28 +152,28 @@ int main(int argc, char** argv) {
   tz::ScriptedHost host;
   host.defaultAnswer = tz::Answer::Yes;
   {
-    frmMidi w(&host);
+    MainWindow w(&host);
     w.StartUp(ini.string(), PictureSystem());
 
     // The first start: the Devices dialog, with the keyboard chosen as input.
     QTimer devices;
     QObject::connect(&devices, &QTimer::timeout, [&] {
-      if (!w.DeviceDialog().isVisible()) return;
+      if (!w.Devices().isVisible()) return;
       devices.stop();
-      w.DeviceDialog().lstIn->setCurrentRow(1);
+      w.Devices().inputList->setCurrentRow(1);
       Wait(100);
-      Save(&w.DeviceDialog(), out / "devices.png");
-      w.DeviceDialog().cmdOK->click();
+      Save(&w.Devices(), out / "devices.png");
+      w.Devices().okButton->click();
     });
     devices.start(50);
     w.show();
     Check(WaitFor([&] { return w.Sound().OutputReady; }, 5000), "the Devices dialog was confirmed");
     Wait(300);
 
-    Save(w.Frame1, out / "channel-panel.png");
+    Save(w.channelPanel, out / "channel-panel.png");
 
     Check(w.LoadSong((assets / "Music" / "Greensleeves.hds").string()), "the sample song loads");
-    w.Check1->setChecked(true);  // highlight each note
+    w.highlightCheck->setChecked(true);  // highlight each note
     Wait(200);
     SavePlaying(w, out / "main-window.png", 4300);
 
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
 
     // The PolyDur editor with a sample song, a line picked for changing.
     w.mnuEditPolydur->trigger();
-    Form2* editor = w.findChild<Form2*>();
+    PolyDurEditorWindow* editor = w.findChild<PolyDurEditorWindow*>();
     Check(editor != nullptr, "the editor opens");
     if (editor) {
       const std::string song = (assets / "Music" / "Frere Jacques.hds").string();

@@ -12,7 +12,7 @@
 #include "common/ScriptedHost.h"
 #include "maps/Animation.h"
 #include "maps/InstrumentDisplays.h"
-#include "maps/PictureBoxView.h"
+#include "app/PictureBoxView.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setWindowTitle("Tarrovane_Note Zodido");
   auto* layout = new QVBoxLayout(&window);
-  layout->addWidget(new maps::PictureBoxView(d.Dulcimer.PicHDMap, true));
-  layout->addWidget(new maps::PictureBoxView(d.Staff.PicScale, true));
-  layout->addWidget(new maps::PictureBoxView(d.Fretboard.Picture1, true));
-  layout->addWidget(new maps::PictureBoxView(d.picKlav, true));
+  layout->addWidget(new app::PictureBoxView(d.Dulcimer.dulcimerPicture, true));
+  layout->addWidget(new app::PictureBoxView(d.Staff.staffPicture, true));
+  layout->addWidget(new app::PictureBoxView(d.Fretboard.fretboardPicture, true));
+  layout->addWidget(new app::PictureBoxView(d.keyboardPicture, true));
   window.show();
 
   QTimer::singleShot(200, [&] {

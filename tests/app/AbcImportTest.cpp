@@ -14,10 +14,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "MainWindowTestSupport.h"
 #include "app/AbcTuneDialog.h"
 #include "app/SongListModel.h"
-#include "app/frmMidi.h"
+#include "app/MainWindow.h"
 #include "common/ScriptedHost.h"
 
 namespace fs = std::filesystem;
@@ -46,9 +45,8 @@ void WhenShown(F act) {
 }
 
 TEST(AbcImport, MenuAsksForTheFileThenTheTuneAndLoadsIt) {
-  TestApp();
   tz::ScriptedHost host;
-  frmMidi w(&host);
+  MainWindow w(&host);
   const fs::path music = fs::temp_directory_path() / "tz-abc-import";
   const fs::path file = WriteFile(music, "two.abc", kTwoTunes);
   w.State().MusicFolder = music.string();
@@ -82,26 +80,25 @@ TEST(AbcImport, MenuAsksForTheFileThenTheTuneAndLoadsIt) {
   EXPECT_TRUE(w.SongHeader.PolyDur);
   EXPECT_EQ(w.SongHeader.BeatsPerMeasure, 3);
   EXPECT_EQ(w.windowTitle().toStdString(), "Tarrovane_Zudeva - " + file.string() + " - The Seventh");
-  ASSERT_GE(w.List1Model->rowCount(), 3);
-  EXPECT_EQ(w.List1Model->ItemText(w.List1Model->rowCount() - 3), "4F#");
+  ASSERT_GE(w.lineListModel->rowCount(), 3);
+  EXPECT_EQ(w.lineListModel->ItemText(w.lineListModel->rowCount() - 3), "4F#");
   EXPECT_EQ(host.LastPointer(), tz::Pointer::Default);
 }
 
 TEST(AbcImport, CancellingTheListKeepsTheSongAndOneTuneNeedsNoList) {
-  TestApp();
   tz::ScriptedHost host;
-  frmMidi w(&host);
+  MainWindow w(&host);
   const fs::path folder = fs::temp_directory_path() / "tz-abc-cancel";
   const fs::path two = WriteFile(folder, "two.abc", kTwoTunes);
   const fs::path one = WriteFile(folder, "one.abc", "X:3\nT:Alone\nK:C\nCDEF|\n");
   ASSERT_TRUE(w.ImportAbc(one.string()));  // no list for a single tune
   EXPECT_EQ(w.SongHeader.SongName, "Alone");
-  const int rows = w.List1Model->rowCount();
+  const int rows = w.lineListModel->rowCount();
 
   WhenShown<QDialog>([](QDialog* chooser) { chooser->reject(); });
   EXPECT_FALSE(w.ImportAbc(two.string()));
   EXPECT_EQ(w.SongHeader.SongName, "Alone");
-  EXPECT_EQ(w.List1Model->rowCount(), rows);
+  EXPECT_EQ(w.lineListModel->rowCount(), rows);
 
   ASSERT_TRUE(w.ImportAbc(two.string(), 1));  // by number: no list either
   EXPECT_EQ(w.SongHeader.SongName, "The First");
@@ -109,9 +106,8 @@ TEST(AbcImport, CancellingTheListKeepsTheSongAndOneTuneNeedsNoList) {
 }
 
 TEST(AbcImport, FaultsAreListedAfterTheTuneLoadsAndBadFilesChangeNothing) {
-  TestApp();
   tz::ScriptedHost host;
-  frmMidi w(&host);
+  MainWindow w(&host);
   const fs::path folder = fs::temp_directory_path() / "tz-abc-faults";
   const fs::path faulty = WriteFile(folder, "faulty.abc", "X:1\nT:Faulty\nM:4/4\nL:1/4\nK:C\nA # B c d|e4|\n");
   ASSERT_TRUE(w.ImportAbc(faulty.string()));
@@ -136,7 +132,6 @@ TEST(AbcImport, FaultsAreListedAfterTheTuneLoadsAndBadFilesChangeNothing) {
 }
 
 TEST(AbcTuneDialog, EnterTakesTheChosenTuneAndEscapeCancels) {
-  TestApp();
   const std::vector<abc::AbcTuneEntry> tunes = {{1, "One", 1, 3}, {2, "", 5, 8}};
   app::AbcTuneDialog d(nullptr, tunes);
   auto* list = d.findChild<QListWidget*>("lstTunes");

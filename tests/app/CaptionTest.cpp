@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 
 #include "app/CreateFormCaption.h"
-#include "app/MainWindowTestSupport.h"
 
 namespace {
 
@@ -15,14 +14,12 @@ std::string DeepPath() {
 }
 
 TEST(Caption, ShortPathIsShownWhole) {
-  TestApp();
   const QFontMetrics metrics{QFont()};
   EXPECT_EQ(app::CreateFormCaption("/music/a.hds", false, metrics), "Tarrovane_Zudeva - /music/a.hds");
   EXPECT_EQ(app::CreateFormCaption("/music/a.hds", true, metrics), "PolyDur Music Editor - /music/a.hds");
 }
 
 TEST(Caption, LongPathIsShortenedInItsMiddleToTheWidth) {
-  TestApp();
   const QFontMetrics metrics{QFont()};
   const QString path = QString::fromStdString(DeepPath());
   const std::pair<bool, int> cases[] = {{false, 450}, {true, 350}};

@@ -8,13 +8,12 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/Form3.h"
-#include "app/MainWindowTestSupport.h"
-#include "common/QtHost.h"
+#include "app/RecordOptionsDialog.h"
+#include "app/QtHost.h"
 #include "common/ScriptedHost.h"
-#include "editor/Form2.h"
+#include "app/PolyDurEditorWindow.h"
 #include "midi/MidiState.h"
-#include "midi/frmDevCap.h"
+#include "app/DeviceDialog.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ void LookAtTheBox(std::vector<Seen>& seen, const std::string& name) {
 }
 
 TEST(DialogFlags, DialogsAndBoxesHaveNoMinimiseOrMaximiseButton) {
-  TestApp();
   std::vector<Seen> seen;
   tz::QtHost qtHost;
   tz::Host& host = qtHost;
@@ -52,8 +50,8 @@ TEST(DialogFlags, DialogsAndBoxesHaveNoMinimiseOrMaximiseButton) {
 
   midi::State state;
   tz::ScriptedHost scripted;
-  frmDevCap devices(state, scripted);
-  Form3 options;
+  DeviceDialog devices(state, scripted);
+  RecordOptionsDialog options;
   options.show();
   devices.show();
   QCoreApplication::processEvents();
@@ -68,7 +66,7 @@ TEST(DialogFlags, DialogsAndBoxesHaveNoMinimiseOrMaximiseButton) {
     EXPECT_TRUE(s.fixed) << s.name;
   }
 
-  Form2 editor(scripted, "/music", nullptr, nullptr, nullptr);
+  PolyDurEditorWindow editor(scripted, "/music", nullptr, nullptr, nullptr);
   editor.show();
   QCoreApplication::processEvents();
   const Seen e = Look(&editor, "editor");

@@ -9,7 +9,6 @@
 #include <functional>
 
 #include "app/FileDialogs.h"
-#include "app/MainWindowTestSupport.h"
 
 namespace {
 
@@ -17,7 +16,6 @@ namespace fs = std::filesystem;
 using app::FileDialogArgs;
 using app::FileDialogKind;
 
-QApplication& App() { return TestApp(); }
 
 fs::path TempFolder(const char* name) {
   const fs::path folder = fs::temp_directory_path() / name;
@@ -56,7 +54,6 @@ struct ModeCase {
 };
 
 TEST(FileDialogSetUp, FlagsChooseModeAndOverwritePrompt) {
-  App();
   const ModeCase cases[] = {
       {FileDialogKind::Open, 6148, QFileDialog::ExistingFile, QFileDialog::AcceptOpen, false},
       {FileDialogKind::Open, 4100, QFileDialog::ExistingFile, QFileDialog::AcceptOpen, false},
@@ -79,7 +76,6 @@ TEST(FileDialogSetUp, FlagsChooseModeAndOverwritePrompt) {
 }
 
 TEST(FileDialogSetUp, FilterPairsReadPatternsAsTheSystemDoes) {
-  App();
   const std::pair<const char*, QStringList> cases[] = {
       {"All Files|*.*", {"All Files (*)"}},
       {"Songs|*.hds; *.*", {"Songs (*.hds *)"}},
@@ -90,7 +86,6 @@ TEST(FileDialogSetUp, FilterPairsReadPatternsAsTheSystemDoes) {
 }
 
 TEST(FileDialogSetUp, FiltersTitleExtensionFolderAndFile) {
-  App();
   const fs::path folder = TempFolder("tz-dialog-setup");
   for (const char* ext : {"hds", ".hds"}) {
     QFileDialog dialog;
@@ -125,7 +120,6 @@ TEST(FileDialogSetUp, FiltersTitleExtensionFolderAndFile) {
 }
 
 TEST(FileDialogRun, CancelGivesEmptyTextWhateverTheInitialFile) {
-  App();
   const fs::path folder = TempFolder("tz-dialog-cancel");
   std::ofstream(folder / "a.hds") << "x";
   WhenDialogShown([](QFileDialog& d) { d.reject(); });
@@ -137,7 +131,6 @@ TEST(FileDialogRun, CancelGivesEmptyTextWhateverTheInitialFile) {
 }
 
 TEST(FileDialogRun, TypedNameGetsTheDefaultExtension) {
-  App();
   const fs::path folder = TempFolder("tz-dialog-ext");
   for (const char* ext : {"mid", ".mid"}) {
     WhenDialogShown([](QFileDialog& d) {
@@ -158,7 +151,6 @@ TEST(FileDialogRun, TypedNameGetsTheDefaultExtension) {
 }
 
 TEST(FileDialogRun, MustExistFlagsRefuseMissingFilesAndFolders) {
-  App();
   const fs::path folder = TempFolder("tz-dialog-exist");
   std::ofstream(folder / "here.hds") << "x";
 
@@ -188,7 +180,6 @@ TEST(FileDialogRun, MustExistFlagsRefuseMissingFilesAndFolders) {
 }
 
 TEST(FileDialogRun, OverwritePromptOnlyWithItsFlag) {
-  App();
   const fs::path folder = TempFolder("tz-dialog-overwrite");
   std::ofstream(folder / "old.mid") << "x";
 

@@ -11,10 +11,9 @@
 #include <set>
 
 #include "GuideHtml.h"
-#include "app/MainWindowTestSupport.h"
-#include "app/frmMidi.h"
+#include "app/MainWindow.h"
 #include "common/ScriptedHost.h"
-#include "editor/Form2.h"
+#include "app/PolyDurEditorWindow.h"
 
 namespace {
 
@@ -52,9 +51,8 @@ std::vector<std::string> Missing(const std::vector<std::string>& names, const st
 }
 
 TEST(Guide, NamesEveryCommandOfTheMainWindowsMenus) {
-  TestApp();
   tz::ScriptedHost host;
-  frmMidi w(&host);
+  MainWindow w(&host);
   std::vector<std::string> names;
   for (const QAction* top : w.menuBar()->actions())
     if (top->menu()) CollectMenu(top->menu(), names);
@@ -68,11 +66,10 @@ TEST(Guide, NamesEveryCommandOfTheMainWindowsMenus) {
 }
 
 TEST(Guide, NamesEveryMenuCommandAndButtonOfTheEditor) {
-  TestApp();
   tz::ScriptedHost host;
-  frmMidi w(&host);
+  MainWindow w(&host);
   w.mnuEditPolydur->trigger();
-  auto* editor = w.findChild<Form2*>();
+  auto* editor = w.findChild<PolyDurEditorWindow*>();
   ASSERT_NE(editor, nullptr);
   std::vector<std::string> names;
   for (const QMenu* menu : editor->findChildren<QMenu*>()) CollectMenu(menu, names);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,18 +17,17 @@
 #include <fstream>
 
 #include "app/ChannelPanel.h"
-#include "common/GuardedApplication.h"
-#include "app/MainWindowTestSupport.h"
-#include "app/frmMidi.h"
-#include "editor/Form2.h"
+#include "app/GuardedApplication.h"
+#include "app/MainWindow.h"
+#include "app/PolyDurEditorWindow.h"
 #include "common/IniFile.h"
 #include "common/ScriptedHost.h"
-#include "maps/PictureBoxView.h"
+#include "app/PictureBoxView.h"
 #include "midi/Midi.h"
 #include "midi/MidiBackend.h"
 #include "midi/RecorderBackend.h"
 #include "midi/SoundCommands.h"
-#include "midi/frmDevCap.h"
+#include "app/DeviceDialog.h"
 #include "player/Player.h"
 
 namespace {
@@ -37,7 +37,6 @@ namespace fs = std::filesystem;
 class MainWindowRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestApp();
     folder_ = fs::temp_directory_path() / ("tz-main-run-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
@@ -76,30 +75,30 @@ TEST_F(MainWindowRun, StartUpAppliesTheSettingsToMenusAndPanel) {
   WriteFile("Application.ini",
             "[Midi]\r\nSlurVelocityFactor=0.5\r\nVELOCITY=100\r\nINSTRUMENT=15\r\nDynFactorPP=0.6\r\nNoteOffDelay=3\r\n"
             "[General]\r\nFRETMAP=" + (folder_ / "gone.frt").string() + "\r\n");
-  frmMidi w(&host_);
+  MainWindow w(&host_);
   w.StartUp(settings_, nullptr);
   EXPECT_EQ(w.mnuSlurFactor->text(), "&Slur velocity factor... = 0.5");
   EXPECT_EQ(w.mnuDynamic->title(), "Default &dynamic =  p");  // DynFactorPP given, no DefaultDynamic
   EXPECT_TRUE(w.mnuDyn[1]->isChecked());
   EXPECT_EQ(w.mnuDyn[0]->text(), "Pianissimo (pp)\t0.6");
   EXPECT_EQ(w.mnuNoteOFFDelay->text(), "Note OFF/ON delay = 3ms...");
-  EXPECT_EQ(w.Frame1->Text1[0]->text(), "16");
-  EXPECT_EQ(w.Frame1->Text1[1]->text(), "100");
+  EXPECT_EQ(w.channelPanel->valueFields[0]->text(), "16");
+  EXPECT_EQ(w.channelPanel->valueFields[1]->text(), "100");
   EXPECT_EQ(w.State().ChannelInstrument[0][3], 50);  // 100 x 0.5
   // A fretboard map that is gone leaves the prompt; the default dulcimer map loads.
-  EXPECT_FALSE(w.Displays().Fretboard.Picture1.HoldsPicture());
-  EXPECT_TRUE(w.Displays().Dulcimer.PicHDMap.HoldsPicture());
+  EXPECT_FALSE(w.Displays().Fretboard.fretboardPicture.HoldsPicture());
+  EXPECT_TRUE(w.Displays().Dulcimer.dulcimerPicture.HoldsPicture());
   EXPECT_TRUE(host_.MessageTexts().empty());
 }
 
 TEST_F(MainWindowRun, FirstShowingOffersTheDeviceDialogThenSetsUpEveryChannel) {
-  frmMidi w(&host_);
+  MainWindow w(&host_);
   w.StartUp(settings_, RecorderSystem());
   bool dialogSeen = false;
   std::function<void()> pressOk = [&] {
-    if (w.DeviceDialog().isVisible()) {
+    if (w.Devices().isVisible()) {
       dialogSeen = true;
-      w.DeviceDialog().cmdOK->click();
+      w.Devices().okButton->click();
     } else {
       QTimer::singleShot(20, pressOk);
     }
@@ -110,7 +109,7 @@ TEST_F(MainWindowRun, FirstShowingOffersTheDeviceDialogThenSetsUpEveryChannel) {
   QCoreApplication::processEvents();
   ASSERT_TRUE(dialogSeen);
   EXPECT_TRUE(w.Sound().OutputReady);
-  EXPECT_EQ(w.lblMidiInfo->text(), "Mouse input/.HDS song play");
+  EXPECT_EQ(w.portInfoLabel->text(), "Mouse input/.HDS song play");
   const auto sent = Sent();
   ASSERT_GE(sent.size(), 65u);
   EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));  // GM reset first
@@ -128,13 +127,13 @@ TEST_F(MainWindowRun, FirstShowingOffersTheDeviceDialogThenSetsUpEveryChannel) {
 TEST_F(MainWindowRun, ThePlayButtonPlaysTheSongAndClosingWritesTheSettings) {
   WriteFile("song.hds", "PACE=600\r\nPOLYDUR=TRUE\r\nPOLYPHONY=2\r\n[NOTES]\r\n4C/4E\r\n4D/x\r\n");
   {
-    frmMidi w(&host_);
+    MainWindow w(&host_);
     w.StartUp(settings_, RecorderSystem());
     ASSERT_TRUE(w.LoadSong((folder_ / "song.hds").string()));
     std::string error;
     w.State().MidiOutHandle = recorder_->OpenOutput(0, error);
     w.Sound().OutputReady = true;
-    w.Command2->click();  // returns when the song has ended
+    w.playButton->click();  // returns when the song has ended
     const auto sent = Sent();
     auto has = [&](std::vector<uint8_t> m) { return std::find(sent.begin(), sent.end(), m) != sent.end(); };
     EXPECT_TRUE(has({0x90, 60, 90}));
@@ -143,7 +142,7 @@ TEST_F(MainWindowRun, ThePlayButtonPlaysTheSongAndClosingWritesTheSettings) {
     EXPECT_TRUE(has({0x90, 62, 90}));
     EXPECT_TRUE(has({0xB0, 123, 0}));  // All Notes Off at the end
     EXPECT_EQ(w.Player().PlayState(), player::kIdle);
-    EXPECT_TRUE(w.List1->isEnabled());
+    EXPECT_TRUE(w.lineList->isEnabled());
     EXPECT_TRUE(w.mnuSongOpen->isEnabled());
     w.Performance().Text[1] = "77";
     w.Performance().EnterField(1);
@@ -158,7 +157,7 @@ TEST_F(MainWindowRun, ClosingWhilePlayingStopsTheSongFirst) {
   for (int i = 0; i < 40; ++i) song += "4C\r\n";  // 20 seconds
   WriteFile("long.hds", song);
   const auto system = RecorderSystem();  // kept out of the window: its first showing asks nothing
-  frmMidi w(&host_);
+  MainWindow w(&host_);
   w.StartUp(settings_, nullptr);
   ASSERT_TRUE(w.LoadSong((folder_ / "long.hds").string()));
   std::string error;
@@ -167,7 +166,7 @@ TEST_F(MainWindowRun, ClosingWhilePlayingStopsTheSongFirst) {
   w.show();
   QTimer::singleShot(700, &w, &QWidget::close);
   const int64_t start = clock_.NowUs();
-  w.Command2->click();
+  w.playButton->click();
   EXPECT_LT(clock_.NowUs() - start, 3'000'000);  // stopped long before the song's end
   for (int i = 0; i < 20 && w.isVisible(); ++i) host_.WaitEvents(10);
   EXPECT_FALSE(w.isVisible());
@@ -180,13 +179,13 @@ TEST_F(MainWindowRun, ClosingWhilePlayingStopsTheSongFirst) {
 // The last guard: an error that escapes an event handler while a song plays is shown in a box,
 // the song stops with All Notes Off, and the window goes on working.
 TEST_F(MainWindowRun, AnErrorNoHandlerCaughtIsShownAndTheSongStops) {
-  auto* guarded = dynamic_cast<tz::GuardedApplication*>(&TestApp());
+  auto* guarded = dynamic_cast<tz::GuardedApplication*>(QCoreApplication::instance());
   ASSERT_NE(guarded, nullptr);
   std::string song = "PACE=120\r\nPOLYDUR=TRUE\r\nPOLYPHONY=1\r\n[NOTES]\r\n";
   for (int i = 0; i < 40; ++i) song += "4C\r\n";  // 20 seconds
   WriteFile("long.hds", song);
   const auto system = RecorderSystem();
-  frmMidi w(&host_);
+  MainWindow w(&host_);
   guarded->onUnhandled = [&w](const std::string& what) { w.ReportUnhandledError(what); };
   w.StartUp(settings_, nullptr);
   ASSERT_TRUE(w.LoadSong((folder_ / "long.hds").string()));
@@ -196,13 +195,13 @@ TEST_F(MainWindowRun, AnErrorNoHandlerCaughtIsShownAndTheSongStops) {
   w.show();
   QTimer::singleShot(500, &w, [] { throw std::runtime_error("Something broke"); });
   const int64_t start = clock_.NowUs();
-  w.Command2->click();
+  w.playButton->click();
   guarded->onUnhandled = nullptr;
   EXPECT_LT(clock_.NowUs() - start, 3'000'000);  // stopped long before the song's end
   EXPECT_EQ(host_.MessageTexts(), std::vector<std::string>{"Error: Something broke"});
   EXPECT_EQ(host_.shown.at(0).icon, tz::Icon::Exclamation);
   EXPECT_FALSE(w.Player().IsRunning());
-  EXPECT_TRUE(w.List1->isEnabled());
+  EXPECT_TRUE(w.lineList->isEnabled());
   const auto sent = Sent();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back(), (std::vector<uint8_t>{0xB0, 123, 0}));
@@ -211,7 +210,7 @@ TEST_F(MainWindowRun, AnErrorNoHandlerCaughtIsShownAndTheSongStops) {
 // A fixed border with minimise and maximise buttons: the restored window keeps its designed size
 // whatever a drag of its border asks, and it still maximises.
 TEST_F(MainWindowRun, TheRestoredWindowKeepsItsDesignedSize) {
-  frmMidi w(&host_);
+  MainWindow w(&host_);
   w.StartUp(settings_, nullptr);
   w.show();
   QCoreApplication::processEvents();
@@ -228,35 +227,35 @@ TEST_F(MainWindowRun, TheRestoredWindowKeepsItsDesignedSize) {
   if (!w.isMaximized()) GTEST_SKIP() << "this platform does not maximise windows";
   host_.WaitEvents(20);
   EXPECT_TRUE(w.isMaximized());
-  EXPECT_TRUE(w.PicHDMapHost->isVisible());
+  EXPECT_TRUE(w.dulcimerPictureHost->isVisible());
 }
 
 TEST_F(MainWindowRun, MaximisingSwitchesFromTheFretboardToTheDulcimer) {
-  frmMidi w(&host_);
+  MainWindow w(&host_);
   w.StartUp(settings_, nullptr);
   w.show();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(w.Picture1Host->isVisible());
-  EXPECT_FALSE(w.PicHDMapHost->isVisible());
+  EXPECT_TRUE(w.fretboardPictureHost->isVisible());
+  EXPECT_FALSE(w.dulcimerPictureHost->isVisible());
   EXPECT_TRUE(w.mnuFretBoardSelect->isEnabled());
   EXPECT_FALSE(w.mnuHDSelect->isEnabled());
   w.showMaximized();
   for (int i = 0; i < 20 && !w.isMaximized(); ++i) host_.WaitEvents(10);
   if (!w.isMaximized()) GTEST_SKIP() << "this platform does not maximise windows";
   QCoreApplication::processEvents();
-  EXPECT_FALSE(w.Picture1Host->isVisible());
-  EXPECT_TRUE(w.PicHDMapHost->isVisible());
+  EXPECT_FALSE(w.fretboardPictureHost->isVisible());
+  EXPECT_TRUE(w.dulcimerPictureHost->isVisible());
   EXPECT_TRUE(w.mnuHDSelect->isEnabled());
   EXPECT_FALSE(w.mnuFretBoardSelect->isEnabled());
-  EXPECT_TRUE(w.Displays().Dulcimer.PicHDMap.Visible());
+  EXPECT_TRUE(w.Displays().Dulcimer.dulcimerPicture.Visible());
 }
 
 TEST_F(MainWindowRun, RightClickCopiesThePixelAsMapLinesForEachPictureApart) {
-  frmMidi w(&host_);
+  MainWindow w(&host_);
   w.StartUp(settings_, nullptr);
-  emit w.Picture1->mouseUp(Qt::RightButton, QPointF(120.7, 45.2));
-  emit w.PicHDMap->mouseUp(Qt::RightButton, QPointF(7, 9));
-  emit w.Picture1->mouseUp(Qt::LeftButton, QPointF(1, 1));  // other buttons do nothing
+  emit w.fretboardPicture->mouseUp(Qt::RightButton, QPointF(120.7, 45.2));
+  emit w.dulcimerPicture->mouseUp(Qt::RightButton, QPointF(7, 9));
+  emit w.fretboardPicture->mouseUp(Qt::LeftButton, QPointF(1, 1));  // other buttons do nothing
   w.mnuRCPic->hide();
   w.mnuRCHD->hide();
   w.mnuRCGetCursor->trigger();
@@ -266,7 +265,7 @@ TEST_F(MainWindowRun, RightClickCopiesThePixelAsMapLinesForEachPictureApart) {
 }
 
 TEST_F(MainWindowRun, HelpAboutNamesTheVersion) {
-  frmMidi w(&host_);
+  MainWindow w(&host_);
   w.mnuAbout->trigger();
   ASSERT_EQ(host_.shown.size(), 1u);
   EXPECT_EQ(host_.shown[0].text, "Tarrovane_Zudeva, version 6.38");
@@ -278,11 +277,11 @@ TEST_F(MainWindowRun, HelpAboutNamesTheVersion) {
 namespace {
 
 TEST_F(MainWindowRun, ClosingAsksAboutTheEditorsUnsavedTextAgainAfterEachNo) {
-  frmMidi w(&host_);
+  MainWindow w(&host_);
   w.StartUp(settings_, nullptr);
   w.show();
   w.mnuEditPolydur->trigger();
-  auto* editor = w.findChild<Form2*>();
+  auto* editor = w.findChild<PolyDurEditorWindow*>();
   ASSERT_NE(editor, nullptr);
   EXPECT_TRUE(editor->isVisible());
   editor->Model().EditorDirty = true;
@@ -301,7 +300,7 @@ TEST_F(MainWindowRun, ClosingAsksAboutTheEditorsUnsavedTextAgainAfterEachNo) {
 namespace {
 
 // The main window shown and active, its output the recorder, ready to play from the keyboard.
-void ShowReadyToPlay(frmMidi& w, midi::MidiSystem& system) {
+void ShowReadyToPlay(MainWindow& w, midi::MidiSystem& system) {
   w.State().System = &system;
   w.show();
   w.activateWindow();
@@ -321,13 +320,13 @@ void TypeInto(QLineEdit* field, const QString& text) {
 
 TEST_F(MainWindowRun, ClickingAPictureStoresTheTypedFieldFirst) {
   const auto system = RecorderSystem();  // kept out of StartUp: the first showing asks nothing
-  frmMidi w(&host_);
+  MainWindow w(&host_);
   w.StartUp(settings_, nullptr);
   ShowReadyToPlay(w, *system);
-  QLineEdit* inst = w.Frame1->Text1[0];
+  QLineEdit* inst = w.channelPanel->valueFields[0];
   TypeInto(inst, "41");
   recorder_->Clear();
-  QTest::mouseClick(w.picKlav, Qt::LeftButton, {}, w.picKlav->rect().center());
+  QTest::mouseClick(w.keyboardPicture, Qt::LeftButton, {}, w.keyboardPicture->rect().center());
   EXPECT_EQ(w.State().ChannelInstrument[0][0], 40);
   // The program change of the typed instrument goes before the note.
   const auto sent = Sent();
@@ -338,8 +337,8 @@ TEST_F(MainWindowRun, ClickingAPictureStoresTheTypedFieldFirst) {
 
   // The other pictures take the focus the same way.
   int instrument = 41;
-  for (QWidget* picture : {static_cast<QWidget*>(w.PicScale), static_cast<QWidget*>(w.Picture1),
-                           static_cast<QWidget*>(w.PicHDMap)}) {
+  for (QWidget* picture : {static_cast<QWidget*>(w.staffPicture), static_cast<QWidget*>(w.fretboardPicture),
+                           static_cast<QWidget*>(w.dulcimerPicture)}) {
     if (!picture->isVisible()) continue;
     ++instrument;
     TypeInto(inst, QString::number(instrument));
@@ -355,10 +354,10 @@ TEST_F(MainWindowRun, AMessageWhileTheKeyboardTakesTheFocusLeavesNoNoteSounding)
   // The program's own boxes: the button is released while the rejected entry's message is up,
   // so the keyboard never hears that release.
   const auto system = RecorderSystem();
-  frmMidi w(nullptr);
+  MainWindow w(nullptr);
   w.StartUp(settings_, nullptr);
   ShowReadyToPlay(w, *system);
-  TypeInto(w.Frame1->Text1[0], "200");
+  TypeInto(w.channelPanel->valueFields[0], "200");
   recorder_->Clear();
   std::string shown;
   QTimer::singleShot(0, [&] {
@@ -368,7 +367,7 @@ TEST_F(MainWindowRun, AMessageWhileTheKeyboardTakesTheFocusLeavesNoNoteSounding)
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(1, 1));
     box->accept();
   });
-  QTest::mousePress(w.picKlav, Qt::LeftButton, {}, w.picKlav->rect().center());
+  QTest::mousePress(w.keyboardPicture, Qt::LeftButton, {}, w.keyboardPicture->rect().center());
   EXPECT_EQ(shown, "Instrument range is 1-128.");
   int on = 0, off = 0;
   for (const auto& m : Sent()) {
@@ -381,7 +380,7 @@ TEST_F(MainWindowRun, AMessageWhileTheKeyboardTakesTheFocusLeavesNoNoteSounding)
 
 TEST_F(MainWindowRun, AKeyboardOnTheInputIsHeardShownAndMarked) {
   const auto system = RecorderSystem();  // kept out of StartUp: the first showing asks nothing
-  frmMidi w(&host_);
+  MainWindow w(&host_);
   w.StartUp(settings_, nullptr);
   w.State().System = system.get();
   w.show();
@@ -391,22 +390,22 @@ TEST_F(MainWindowRun, AKeyboardOnTheInputIsHeardShownAndMarked) {
   midi::MidiOutPort(w.State(), "open");
   midi::MidiInPort(w.State(), "open");
   QCoreApplication::processEvents();
-  EXPECT_EQ(w.lblMidiInfo->text(), "Midi IN: open");
+  EXPECT_EQ(w.portInfoLabel->text(), "Midi IN: open");
 
-  const QImage before = w.Displays().picKlav.Screen();
+  const QImage before = w.Displays().keyboardPicture.Screen();
   recorder_->Inject(0, {0x90, 60, 100});  // on the input thread's behalf: passed on at once
   ASSERT_FALSE(recorder_->Messages().empty());
   EXPECT_EQ(recorder_->Messages().back().bytes, (std::vector<uint8_t>{0x90, 60, 100}));
-  for (int i = 0; i < 20 && w.lblMidiInfo->text() == "Midi IN: open"; ++i) host_.WaitEvents(5);
-  EXPECT_EQ(w.lblMidiInfo->text(), "Midi IN: Status : Note On\r\nNoteNr : C4\r\nVelo   : 100");
-  EXPECT_NE(w.Displays().picKlav.Screen(), before);  // the key is marked
+  for (int i = 0; i < 20 && w.portInfoLabel->text() == "Midi IN: open"; ++i) host_.WaitEvents(5);
+  EXPECT_EQ(w.portInfoLabel->text(), "Midi IN: Status : Note On\r\nNoteNr : C4\r\nVelo   : 100");
+  EXPECT_NE(w.Displays().keyboardPicture.Screen(), before);  // the key is marked
 
   recorder_->Inject(0, {0xFE});  // active sensing: neither passed on nor shown
   host_.WaitEvents(5);
   EXPECT_EQ(recorder_->Messages().back().bytes, (std::vector<uint8_t>{0x90, 60, 100}));
   midi::MidiInPort(w.State(), "close");
   QCoreApplication::processEvents();
-  EXPECT_EQ(w.lblMidiInfo->text(), "Midi IN: close");
+  EXPECT_EQ(w.portInfoLabel->text(), "Midi IN: close");
 }
 
 }  // namespace

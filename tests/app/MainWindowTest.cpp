@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -16,10 +17,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/MainWindowTestSupport.h"
 #include "app/SongListModel.h"
 #include "app/VolumeBar.h"
-#include "app/frmMidi.h"
+#include "app/MainWindow.h"
 #include "common/ScriptedHost.h"
 
 namespace {
@@ -40,8 +40,7 @@ QStringList Entries(QMenu* menu) {
 }
 
 TEST(MainWindowShell, MenusAsDesigned) {
-  TestApp();
-  frmMidi w;
+  MainWindow w;
   EXPECT_EQ(w.windowTitle(), "Tarrovane_Note Zodido");
 
   QStringList bar;
@@ -84,36 +83,35 @@ TEST(MainWindowShell, MenusAsDesigned) {
 }
 
 TEST(MainWindowShell, ControlsAsDesigned) {
-  TestApp();
-  frmMidi w;
-  ASSERT_EQ(w.Combo1->count(), 10);
+  MainWindow w;
+  ASSERT_EQ(w.speedList->count(), 10);
   const int data[] = {100, 90, 80, 70, 60, 50, 40, 0, 0, 0};
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(w.Combo1->itemText(i), QString::number(100 - 10 * i) + "%");
-    EXPECT_EQ(w.Combo1->itemData(i).toInt(), data[i]);
+    EXPECT_EQ(w.speedList->itemText(i), QString::number(100 - 10 * i) + "%");
+    EXPECT_EQ(w.speedList->itemData(i).toInt(), data[i]);
   }
-  EXPECT_EQ(w.Combo1->currentIndex(), 0);
-  EXPECT_EQ(w.Combo1->toolTip(), "Song playback speed");
-  EXPECT_EQ(w.Label5->text(), "&Song Speed:");
-  EXPECT_FALSE(w.Check1->isChecked());
-  EXPECT_EQ(w.Check1->text().replace('\n', ' '), "&Highlight each note as it plays");  // may wrap
-  EXPECT_TRUE(w.Check2->isChecked());
-  EXPECT_EQ(w.Check2->text(), "Show &animation");
-  EXPECT_EQ(w.cmdAllNotesOff->text(), "All Notes &Off");
-  EXPECT_EQ(w.cmdAllNotesOff->toolTip(), "Deletes notes still in the buffer");
-  EXPECT_EQ(w.lblMidiInfo->text(), "Closed");
-  EXPECT_EQ(w.Label1->text(), "Midi port:");
-  EXPECT_EQ(w.Label3->text(), " Duration    Note(s)");
-  EXPECT_EQ(w.Label10->text(), "Out-port &Volume:");
-  EXPECT_EQ(w.Label10->toolTip(), "Output port volume");
-  EXPECT_EQ(w.VScroll2->Level(), 1);
-  EXPECT_TRUE(w.List1->uniformItemSizes());
-  EXPECT_EQ(w.List1->selectionMode(), QAbstractItemView::ExtendedSelection);
-  EXPECT_EQ(w.List1->toolTip(), "You can use the shift and ctrl keys to mark a specific section");
-  EXPECT_EQ(w.List1->model(), w.List1Model);
-  EXPECT_FALSE(w.Label9->isVisibleTo(&w));
-  EXPECT_FALSE(w.PicHDMapHost->isVisibleTo(&w));
-  for (QFrame* host : {w.Frame1Host, w.PicScaleHost, w.Picture1Host, w.PicHDMapHost, w.picKlavHost}) {
+  EXPECT_EQ(w.speedList->currentIndex(), 0);
+  EXPECT_EQ(w.speedList->toolTip(), "Song playback speed");
+  EXPECT_EQ(w.speedLabel->text(), "&Song Speed:");
+  EXPECT_FALSE(w.highlightCheck->isChecked());
+  EXPECT_EQ(w.highlightCheck->text().replace('\n', ' '), "&Highlight each note as it plays");  // may wrap
+  EXPECT_TRUE(w.animationCheck->isChecked());
+  EXPECT_EQ(w.animationCheck->text(), "Show &animation");
+  EXPECT_EQ(w.allNotesOffButton->text(), "All Notes &Off");
+  EXPECT_EQ(w.allNotesOffButton->toolTip(), "Deletes notes still in the buffer");
+  EXPECT_EQ(w.portInfoLabel->text(), "Closed");
+  EXPECT_EQ(w.portLabel->text(), "Midi port:");
+  EXPECT_EQ(w.listHeading->text(), " Duration    Note(s)");
+  EXPECT_EQ(w.volumeLabel->text(), "Out-port &Volume:");
+  EXPECT_EQ(w.volumeLabel->toolTip(), "Output port volume");
+  EXPECT_EQ(w.volumeBar->Level(), 1);
+  EXPECT_TRUE(w.lineList->uniformItemSizes());
+  EXPECT_EQ(w.lineList->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_EQ(w.lineList->toolTip(), "You can use the shift and ctrl keys to mark a specific section");
+  EXPECT_EQ(w.lineList->model(), w.lineListModel);
+  EXPECT_FALSE(w.recordingLabel->isVisibleTo(&w));
+  EXPECT_FALSE(w.dulcimerPictureHost->isVisibleTo(&w));
+  for (QFrame* host : {w.channelPanelHost, w.staffPictureHost, w.fretboardPictureHost, w.dulcimerPictureHost, w.keyboardPictureHost}) {
     ASSERT_NE(host->layout(), nullptr) << host->objectName().toStdString();
     EXPECT_GT(host->width(), 0);
   }
@@ -122,17 +120,16 @@ TEST(MainWindowShell, ControlsAsDesigned) {
 }
 
 TEST(MainWindowLoad, MonoDurSongFillsList1HeaderAndCaption) {
-  TestApp();
   tz::ScriptedHost host;
-  frmMidi w(&host);
+  MainWindow w(&host);
   const fs::path song = WriteSong(fs::temp_directory_path() / "tz-main-load", "mono.hds",
                                   "NAME=Mono\r\nPACE=120\r\n[NOTES]\r\n4C3/E3/G2\r\n; rest\r\n8.D\r\n");
   ASSERT_TRUE(w.LoadSong(song.string()));
   EXPECT_TRUE(host.shown.empty());
-  ASSERT_EQ(w.List1Model->rowCount(), 2);
-  EXPECT_EQ(w.List1Model->ItemText(0), "quarter\tC4-3/E4-3/G4-2");
-  EXPECT_EQ(w.List1Model->ItemData(0), 500);
-  EXPECT_EQ(w.List1Model->ItemData(1), 375);
+  ASSERT_EQ(w.lineListModel->rowCount(), 2);
+  EXPECT_EQ(w.lineListModel->ItemText(0), "quarter\tC4-3/E4-3/G4-2");
+  EXPECT_EQ(w.lineListModel->ItemData(0), 500);
+  EXPECT_EQ(w.lineListModel->ItemData(1), 375);
   EXPECT_EQ(w.SongLines().size(), 2u);
   EXPECT_EQ(w.SongHeader.SongName, "Mono");
   EXPECT_EQ(w.SongHeader.SongPath, song.string());
@@ -141,9 +138,8 @@ TEST(MainWindowLoad, MonoDurSongFillsList1HeaderAndCaption) {
 }
 
 TEST(MainWindowLoad, ChannelCountFollowsEachSongAndUnreadableFileChangesNothing) {
-  TestApp();
   tz::ScriptedHost host;
-  frmMidi w(&host);
+  MainWindow w(&host);
   const fs::path folder = fs::temp_directory_path() / "tz-main-count";
   const fs::path poly = WriteSong(folder, "poly.hds",
                                   "NAME=Poly\r\nPOLYDUR=TRUE\r\nPOLYPHONY=4\r\n[NOTES]\r\n4C/4E/4G/4C+\r\n");
@@ -159,7 +155,7 @@ TEST(MainWindowLoad, ChannelCountFollowsEachSongAndUnreadableFileChangesNothing)
   EXPECT_EQ(w.windowTitle(), caption);
   EXPECT_EQ(w.SongHeader.SongPath, poly.string());
   EXPECT_EQ(w.State().ChannelCount, 4);
-  EXPECT_EQ(w.List1Model->rowCount(), 1);
+  EXPECT_EQ(w.lineListModel->rowCount(), 1);
 
   const fs::path mono = WriteSong(folder, "mono.hds", "[NOTES]\r\n2C\r\n");
   ASSERT_TRUE(w.LoadSong(mono.string()));
@@ -169,22 +165,20 @@ TEST(MainWindowLoad, ChannelCountFollowsEachSongAndUnreadableFileChangesNothing)
 }
 
 TEST(MainWindowLoad, NoToTheLineQuestionKeepsWhatWasRead) {
-  TestApp();
   tz::ScriptedHost host;  // answers No
-  frmMidi w(&host);
+  MainWindow w(&host);
   const fs::path song = WriteSong(fs::temp_directory_path() / "tz-main-no", "bad.hds",
                                   "[NOTES]\r\n4C\r\n0D\r\n4E\r\n");
   ASSERT_TRUE(w.LoadSong(song.string()));
   ASSERT_EQ(host.MessageTexts().size(), 1u);
   EXPECT_EQ(host.MessageTexts()[0], "Error on line 3 of " + song.string() + "\r\n\r\n Do you want to continue?");
-  EXPECT_EQ(w.List1Model->rowCount(), 1);
+  EXPECT_EQ(w.lineListModel->rowCount(), 1);
   EXPECT_EQ(host.LastPointer(), tz::Pointer::Default);
 }
 
 TEST(MainWindowLoad, LoadSongMenuUsesMusicFolderOnlyTheFirstTime) {
-  TestApp();
   tz::ScriptedHost host;
-  frmMidi w(&host);
+  MainWindow w(&host);
   const fs::path music = fs::temp_directory_path() / "tz-main-music";
   const fs::path song = WriteSong(music, "tune.hds", "NAME=Tune\r\n[NOTES]\r\n4C\r\n");
   w.State().MusicFolder = music.string();
@@ -223,7 +217,7 @@ TEST(MainWindowLoad, LoadSongMenuUsesMusicFolderOnlyTheFirstTime) {
   });
   w.mnuSongOpen->trigger();
   EXPECT_EQ(w.SongHeader.SongPath, song.string());
-  EXPECT_EQ(w.List1Model->rowCount(), 1);
+  EXPECT_EQ(w.lineListModel->rowCount(), 1);
 
   // The next dialog starts at the loaded song.
   QTimer::singleShot(0, inspectAndCancel);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/PerformanceSettings.h"
-#include "app/Settings.h"
+#include "midi/Settings.h"
 #include "common/ScriptedHost.h"
 
 namespace {
@@ -170,7 +170,7 @@ TEST(PerformanceMenus, StartUpFillsThePanelAndTheSwitches) {
   Perf f;
   f.s.ChannelInstrument[0] = {0, 90, 64, 68, 48};
   f.s.DefaultDynamic = 2;
-  app::WindowSettings w;
+  midi::WindowSettings w;
   w.ResetAllControllers = false;
   w.IgnoreNestErrors = true;
   f.p.ApplyStartup(w);
@@ -182,7 +182,7 @@ TEST(PerformanceMenus, StartUpFillsThePanelAndTheSwitches) {
   f.p.ToggleResetAll();
   f.p.ToggleMisMatchIgnore();
   f.p.ToggleDisplayStats();
-  app::WindowSettings back;
+  midi::WindowSettings back;
   f.p.StoreSwitches(back);
   EXPECT_TRUE(back.ResetAllControllers);
   EXPECT_FALSE(back.IgnoreNestErrors);

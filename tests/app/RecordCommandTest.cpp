@@ -49,7 +49,7 @@ class RecordCommandTest : public ::testing::Test {
       if (form.Tag != "1") form.Tag = "0";
     };
     hooks.showRecordingLabel = [this](bool on) { labelShown.push_back(on); };
-    hooks.play = [this] { player.Command2_Click(); };
+    hooks.play = [this] { player.PlayOrPause(); };
   }
 
   void Run() { command.Run(state, player, host, header, lines.size(), hooks); }
@@ -85,7 +85,7 @@ bool Has(const std::vector<std::string>& csv, const std::string& line) {
 
 TEST_F(RecordCommandTest, WritesTheControlAndPerformanceTracks) {
   answers.push_back([](app::RecordForm& f) {
-    f.Text2 = {"Key of C", "Flute"};
+    f.textFields = {"Key of C", "Flute"};
     f.markers = true;
   });
   Run();
@@ -130,8 +130,8 @@ TEST_F(RecordCommandTest, NothingStartsWithoutASongAnOutputOrAFile) {
 }
 
 TEST_F(RecordCommandTest, BadTicksShowTheOptionsAgainAndCancelStops) {
-  answers.push_back([](app::RecordForm& f) { f.Text1[3] = "100"; });
-  answers.push_back([](app::RecordForm& f) { f.Text1[3] = "481"; });
+  answers.push_back([](app::RecordForm& f) { f.numberFields[3] = "100"; });
+  answers.push_back([](app::RecordForm& f) { f.numberFields[3] = "481"; });
   answers.push_back([](app::RecordForm& f) { f.Tag = "1"; });
   Run();
   EXPECT_EQ(shownTags, (std::vector<std::string>{"", "2", "2"}));
@@ -141,7 +141,7 @@ TEST_F(RecordCommandTest, BadTicksShowTheOptionsAgainAndCancelStops) {
 }
 
 TEST_F(RecordCommandTest, AZeroTempoIsAnErrorAndNothingIsRecorded) {
-  answers.push_back([](app::RecordForm& f) { f.Text1[2] = "0"; });
+  answers.push_back([](app::RecordForm& f) { f.numberFields[2] = "0"; });
   Run();
   EXPECT_EQ(host.MessageTexts(), (std::vector<std::string>{"Error: Division by zero"}));
   EXPECT_FALSE(state.Recording);
@@ -152,7 +152,7 @@ TEST_F(RecordCommandTest, AZeroTempoIsAnErrorAndNothingIsRecorded) {
 TEST_F(RecordCommandTest, NotSilentPlaysToThePortToo) {
   answers.push_back([](app::RecordForm& f) {
     f.silent = false;
-    f.Text1[3] = "240";
+    f.numberFields[3] = "240";
   });
   Run();
   EXPECT_FALSE(recorder.Messages().empty());
@@ -173,10 +173,10 @@ TEST_F(RecordCommandTest, OptionsOrAFolderTheFileCannotTakeStopBeforeThePlayer) 
   const std::string notAFolder = folder.File("plain.txt");
   std::ofstream(notAFolder) << "x";
   const std::vector<Case> cases = {
-      {"empty numerator", [](app::RecordForm& f) { f.Text1[0] = ""; }, "", "the time signature 0/8"},
-      {"numerator 0", [](app::RecordForm& f) { f.Text1[0] = "0"; }, "", "the time signature 0/8"},
-      {"tempo 3", [](app::RecordForm& f) { f.Text1[2] = "3"; }, "", "a tempo of 20000000 microseconds"},
-      {"tempo 1", [](app::RecordForm& f) { f.Text1[2] = "1"; }, "", "a tempo of 60000000 microseconds"},
+      {"empty numerator", [](app::RecordForm& f) { f.numberFields[0] = ""; }, "", "the time signature 0/8"},
+      {"numerator 0", [](app::RecordForm& f) { f.numberFields[0] = "0"; }, "", "the time signature 0/8"},
+      {"tempo 3", [](app::RecordForm& f) { f.numberFields[2] = "3"; }, "", "a tempo of 20000000 microseconds"},
+      {"tempo 1", [](app::RecordForm& f) { f.numberFields[2] = "1"; }, "", "a tempo of 60000000 microseconds"},
       {"missing folder", nullptr, folder.File("gone/take.mid"), "Could not write the file"},
       {"a file for a folder", nullptr, notAFolder + "/take.mid", "Could not write the file"},
   };

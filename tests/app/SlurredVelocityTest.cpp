@@ -2,9 +2,9 @@
 // what a data byte holds where they are computed, and sent by the player as they are.
 #include <gtest/gtest.h>
 
-#include "IniFileFixture.h"
+#include "common/IniFileFixture.h"
 #include "app/PerformanceSettings.h"
-#include "app/Settings.h"
+#include "midi/Settings.h"
 #include "common/Rounding.h"
 #include "maps/KeyboardPlay.h"
 #include "player/PlayerFixture.h"
@@ -19,9 +19,9 @@ TEST(SlurredVelocity, SinglePrecisionProductLimitedToADataByte) {
       {100, -1.0f, 0},  {127, 200.0f, 127},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(app::SlurredVelocity(c.velocity, c.factor), c.slurred) << c.velocity << " x " << c.factor;
+    EXPECT_EQ(midi::SlurredVelocity(c.velocity, c.factor), c.slurred) << c.velocity << " x " << c.factor;
   // A factor whose product leaves 16 bits is still an error, so the command can refuse it.
-  EXPECT_THROW(app::SlurredVelocity(127, 1e6f), tz::OverflowError);
+  EXPECT_THROW(midi::SlurredVelocity(127, 1e6f), tz::OverflowError);
 }
 
 TEST(SlurredVelocity, SameProductAsTheKeyboardAndTheDynamics) {
@@ -29,7 +29,7 @@ TEST(SlurredVelocity, SameProductAsTheKeyboardAndTheDynamics) {
   s.DefaultDynamic = 3;  // mp, 0.85
   for (int16_t velocity : {90, 30, 50, 70, 110, 127}) {
     s.ChannelInstrument[0][1] = velocity;
-    EXPECT_EQ(app::SlurredVelocity(velocity, s.DynFactors[2]), maps::MouseVelocity(s, 0)) << velocity;
+    EXPECT_EQ(midi::SlurredVelocity(velocity, s.DynFactors[2]), maps::MouseVelocity(s, 0)) << velocity;
   }
 }
 
@@ -54,8 +54,8 @@ class SlurredSettings : public IniFileFixture {};
 TEST_F(SlurredSettings, ReadingTheSettingsLimitsThem) {
   Put("[Midi]\r\nSlurVelocityFactor=1.5\r\nVelocity3=120\r\nNoteOffVelocity3=100\r\n");
   midi::State s;
-  app::WindowSettings w;
-  app::ReadStartupSettings(s, w, file_, nullptr);
+  midi::WindowSettings w;
+  midi::ReadStartupSettings(s, w, file_, nullptr);
   EXPECT_EQ(s.ChannelInstrument[3], (std::array<int16_t, 5>{0, 120, 100, 127, 127}));
   EXPECT_EQ(s.ChannelInstrument[0], (std::array<int16_t, 5>{0, 90, 64, 127, 96}));
 }
@@ -73,7 +73,7 @@ TEST_F(SlurPlayback, LimitedSlurredVelocitiesGoOutWhole) {
   }
   state.DefaultDynamic = 1;  // pp, 0.53: 127 gives 67 (43 hex), the slurred notes no louder
   PolySong(1, {"Sb4C", "4D", "Se4E"});
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(Sent(), (std::vector<std::string>{"0 90 3C 43", "600 80 3C 7F", "600 90 3E 43", "1200 80 3E 7F",
                                               "1200 90 40 43", "1800 80 40 6E", "1800 80 40 6E"}));
 }

@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "app/MainWindowTestSupport.h"
 #include "app/SongListModel.h"
 
 namespace {
@@ -10,7 +9,6 @@ namespace {
 using app::SongListModel;
 
 TEST(SongListModel, ItemsKeepTextAndTheirFull32BitNumbers) {
-  TestApp();
   SongListModel model;
   model.SetLines({{"quarter\tC4-1/E4-1", 600}, {"[Tempo=1/4=120]", 0}, {"x", INT32_MAX}, {"y", INT32_MIN}});
   model.AddItem("Caf\u00e9", -7);

@@ -10,67 +10,64 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/MainWindowTestSupport.h"
 #include "app/SongListModel.h"
-#include "app/frmMidi.h"
+#include "app/MainWindow.h"
 #include "common/ScriptedHost.h"
-#include "midi/frmDevCap.h"
+#include "app/DeviceDialog.h"
 
 namespace {
 
 TEST(TextsFit, TheMainWindowsTextsReadWholeAtTheNormalFont) {
-  TestApp();
   tz::ScriptedHost host;
-  frmMidi w(&host);
+  MainWindow w(&host);
   const QFont normal = w.font();
 
   w.ShowMidiInfo("Midi IN: Status : Note On\r\nNoteNr : C4\r\nVelo   : 64");
-  QLabel& info = *w.lblMidiInfo;
+  QLabel& info = *w.portInfoLabel;
   EXPECT_EQ(info.font(), normal);
   EXPECT_EQ(info.text(), "Midi IN: Status : Note On\r\nNoteNr : C4\r\nVelo   : 64");
   EXPECT_GE(info.contentsRect().height(), 3 * info.fontMetrics().lineSpacing()) << "the velocity line shows";
   EXPECT_LE(info.geometry().bottom(), w.TwipsToPixelsY(780)) << "clear of the note row";
-  EXPECT_LE(info.geometry().right(), w.cmdAllNotesOff->geometry().left());
+  EXPECT_LE(info.geometry().right(), w.allNotesOffButton->geometry().left());
   w.ShowMidiInfo("Midi IN: Status : Program Change");
   EXPECT_LE(info.fontMetrics().horizontalAdvance(info.text()), info.contentsRect().width());
   w.ShowMidiInfo("Midi IN: Status : Note On with a description far too long for any label of this size");
   EXPECT_TRUE(info.text().endsWith(QChar(0x2026))) << "cut with an ellipsis, not in the middle of a letter";
   EXPECT_LE(info.fontMetrics().horizontalAdvance(info.text()), info.contentsRect().width());
 
-  QPushButton& allOff = *w.cmdAllNotesOff;
+  QPushButton& allOff = *w.allNotesOffButton;
   EXPECT_EQ(allOff.font(), normal);
   EXPECT_LE(allOff.fontMetrics().horizontalAdvance("All Notes Off"), allOff.width() - 8);
-  EXPECT_LE(allOff.geometry().right(), w.Frame1Host->geometry().left());
+  EXPECT_LE(allOff.geometry().right(), w.channelPanelHost->geometry().left());
 
-  QCheckBox& highlight = *w.Check1;
+  QCheckBox& highlight = *w.highlightCheck;
   EXPECT_EQ(highlight.font(), normal);
   EXPECT_LE(highlight.sizeHint().width(), highlight.width());
   EXPECT_LE(highlight.sizeHint().height(), highlight.height());
   EXPECT_EQ(highlight.text().simplified(), "&Highlight each note as it plays");
 
   // Whole rows in the song list.
-  w.List1Model->SetLines({{"quarter\tC4-3", 600}, {"quarter\tD4-3", 600}});
+  w.lineListModel->SetLines({{"quarter\tC4-3", 600}, {"quarter\tD4-3", 600}});
   w.resize(w.size());  // the layout runs again
   w.LayoutForState();
-  const int row = w.List1->sizeHintForRow(0);
+  const int row = w.lineList->sizeHintForRow(0);
   ASSERT_GT(row, 0);
-  EXPECT_EQ((w.List1->height() - 2 * w.List1->frameWidth()) % row, 0);
+  EXPECT_EQ((w.lineList->height() - 2 * w.lineList->frameWidth()) % row, 0);
 }
 
 TEST(TextsFit, TheDeviceDialogsEntriesReadWhole) {
-  TestApp();
   midi::State state;
   tz::ScriptedHost host;
-  frmDevCap dialog(state, host);
+  DeviceDialog dialog(state, host);
   dialog.show();
-  for (int i = 0; i < dialog.Combo1->count(); ++i) {
-    dialog.Combo1->setCurrentIndex(i);
-    EXPECT_LE(dialog.fontMetrics().horizontalAdvance(dialog.Combo1->itemText(i)) + 20, dialog.Combo1->width())
-        << dialog.Combo1->itemText(i).toStdString();
+  for (int i = 0; i < dialog.portModeList->count(); ++i) {
+    dialog.portModeList->setCurrentIndex(i);
+    EXPECT_LE(dialog.fontMetrics().horizontalAdvance(dialog.portModeList->itemText(i)) + 20, dialog.portModeList->width())
+        << dialog.portModeList->itemText(i).toStdString();
   }
-  dialog.lstOut->addItem("MIDI Mapper (built-in synthesizer)");
+  dialog.outputList->addItem("MIDI Mapper (built-in synthesizer)");
   dialog.FitEntries();
-  const int room = dialog.lstOut->viewport()->width();
+  const int room = dialog.outputList->viewport()->width();
   EXPECT_LE(dialog.fontMetrics().horizontalAdvance("MIDI Mapper (built-in synthesizer)"), room);
 }
 

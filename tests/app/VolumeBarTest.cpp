@@ -9,9 +9,8 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
-#include "app/MainWindowTestSupport.h"
 #include "app/VolumeBar.h"
-#include "app/frmMidi.h"
+#include "app/MainWindow.h"
 
 namespace {
 
@@ -56,7 +55,6 @@ void Wheel(QScrollBar& bar, int delta) {
 }
 
 TEST(VolumeBar, UpRaisesTheLevelAndDownLowersIt) {
-  TestApp();
   app::VolumeBar bar;
   bar.resize(17, 120);
   bar.show();
@@ -94,11 +92,10 @@ TEST(VolumeBar, UpRaisesTheLevelAndDownLowersIt) {
 }
 
 TEST(VolumeBar, TheHandleLeavesRoomToShowTheLevel) {
-  TestApp();
-  frmMidi w;
-  const QScrollBar& bar = *w.VScroll2;
+  MainWindow w;
+  const QScrollBar& bar = *w.volumeBar;
   EXPECT_LT(Part(bar, QStyle::SC_ScrollBarSlider).height() * 2, Part(bar, QStyle::SC_ScrollBarGroove).height());
-  EXPECT_EQ(w.VScroll2->Level(), 1);
+  EXPECT_EQ(w.volumeBar->Level(), 1);
   EXPECT_EQ(Part(bar, QStyle::SC_ScrollBarSlider).bottom(), Part(bar, QStyle::SC_ScrollBarGroove).bottom());
 }
 

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "common/QtHost.h"
+#include "app/QtHost.h"
 
 namespace {
 

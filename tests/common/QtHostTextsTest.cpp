@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "common/QtHost.h"
+#include "app/QtHost.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ class HammerPainting : public ::testing::Test {
     ASSERT_TRUE(host.shown.empty());
   }
 
-  const QImage& Screen() const { return map.PicHDMap.Screen(); }
+  const QImage& Screen() const { return map.dulcimerPicture.Screen(); }
 
   maptest::ScratchFolder dir;
   tz::ScriptedHost host;
@@ -42,12 +42,12 @@ TEST_F(HammerPainting, BridgeSelectsTheSlots) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("note " + std::to_string(c.nr) + " bridge " + std::to_string(c.bridge));
-    map.PicHDMap.Repaint();
+    map.dulcimerPicture.Repaint();
     maps::ShowHammer(map, c.nr, 1, static_cast<int16_t>(c.bridge));
     EXPECT_EQ(Rgb(Screen(), 10, 10), c.leftAt10 ? kLeft : kBoard);
     EXPECT_EQ(Rgb(Screen(), 50, 10), c.rightAt50 ? kRight : kBoard);
     EXPECT_EQ(Rgb(Screen(), 70, 30), c.rightAt70 ? kRight : kBoard);
-    if (!c.leftAt10 && !c.rightAt50 && !c.rightAt70) EXPECT_EQ(Screen(), map.PicHDMap.Picture());
+    if (!c.leftAt10 && !c.rightAt50 && !c.rightAt70) EXPECT_EQ(Screen(), map.dulcimerPicture.Picture());
   }
 }
 
@@ -59,21 +59,21 @@ TEST_F(HammerPainting, OwnSizeAtTheSpotAndOneOffCallClearsAll) {
   EXPECT_EQ(Rgb(Screen(), 10, 14), kBoard);
   EXPECT_EQ(Rgb(Screen(), 73, 33), kRight);
   maps::ShowHammer(map, 0, 0, 0);
-  EXPECT_EQ(Screen(), map.PicHDMap.Picture());
+  EXPECT_EQ(Screen(), map.dulcimerPicture.Picture());
 }
 
 TEST_F(HammerPainting, NothingWithoutTableOutOfRangeOrWhileHidden) {
   maps::ShowHammer(map, 128, 1, -1);
   maps::ShowHammer(map, -1, 1, -1);
-  EXPECT_EQ(Screen(), map.PicHDMap.Picture());
-  map.PicHDMap.SetVisible(false);
+  EXPECT_EQ(Screen(), map.dulcimerPicture.Picture());
+  map.dulcimerPicture.SetVisible(false);
   maps::ShowHammer(map, 60, 1, -1);
-  map.PicHDMap.SetVisible(true);
-  EXPECT_EQ(Screen(), map.PicHDMap.Picture());  // shown again: the plain picture
+  map.dulcimerPicture.SetVisible(true);
+  EXPECT_EQ(Screen(), map.dulcimerPicture.Picture());  // shown again: the plain picture
   maps::DulcimerMap bare;
-  bare.PicHDMap.SetPicture(map.PicHDMap.Picture());
+  bare.dulcimerPicture.SetPicture(map.dulcimerPicture.Picture());
   maps::ShowHammer(bare, 60, 1, -1);
-  EXPECT_EQ(bare.PicHDMap.Screen(), bare.PicHDMap.Picture());
+  EXPECT_EQ(bare.dulcimerPicture.Screen(), bare.dulcimerPicture.Picture());
 }
 
 class FingerPainting : public ::testing::Test {
@@ -88,7 +88,7 @@ class FingerPainting : public ::testing::Test {
     maps::LoadFretMap(map, host);
     ASSERT_TRUE(host.shown.empty());
   }
-  const QImage& Screen() const { return map.Picture1.Screen(); }
+  const QImage& Screen() const { return map.fretboardPicture.Screen(); }
 
   maptest::ScratchFolder dir;
   tz::ScriptedHost host;
@@ -102,7 +102,7 @@ TEST_F(FingerPainting, EverySpotOfTheNoteAtOnceAndOffClears) {
   EXPECT_EQ(Rgb(Screen(), 82, 27), kFinger);
   EXPECT_EQ(Rgb(Screen(), 83, 27), kBoard);  // own size, 3 x 3
   maps::ShowFinger(map, 99, 0);
-  EXPECT_EQ(Screen(), map.Picture1.Picture());
+  EXPECT_EQ(Screen(), map.fretboardPicture.Picture());
 }
 
 TEST_F(FingerPainting, StretchedToItsBoxOrOwnSizeWhenRightOrBottomIsMinusOne) {

@@ -27,7 +27,7 @@ TEST(DefaultMaps, DulcimerHasEverySpotOfTheTuningTable) {
   ASSERT_TRUE(map.HammerMap);
   ASSERT_FALSE(map.LeftHammer.isNull());
   ASSERT_EQ(map.LeftHammer.size(), map.RightHammer.size());
-  const QImage& picture = map.PicHDMap.Picture();
+  const QImage& picture = map.dulcimerPicture.Picture();
   int lastTop[3] = {1 << 20, 1 << 20, 1 << 20};
   int spots = 0;
   for (int r = 0; r < 15; ++r) {
@@ -61,7 +61,7 @@ TEST(DefaultMaps, GuitarHasAFingerOnEveryStringThatCanPlayTheNote) {
   EXPECT_TRUE(host.shown.empty());
   ASSERT_TRUE(map.FingerMap);
   ASSERT_FALSE(map.LeftFinger.isNull());
-  const QImage& picture = map.Picture1.Picture();
+  const QImage& picture = map.fretboardPicture.Picture();
   for (int note = 0; note <= 127; ++note) {
     SCOPED_TRACE(note);
     std::vector<int> strings;

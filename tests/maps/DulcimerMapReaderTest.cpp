@@ -47,8 +47,8 @@ TEST_F(DulcimerMapReader, ReadsPicturesBridgesHandsAndSpots) {
         "[Treble Right]", "LEFT=120", "TOP=21", "BOTTOM=41", "KEY=C",
         "[Middle]", "RIGHT=30", "TOP=5", "BOTTOM=9", "KEY=D#-"});
   EXPECT_TRUE(host.shown.empty());
-  EXPECT_EQ(map.PicHDMap.Picture().size(), QSize(100, 60));
-  EXPECT_TRUE(map.PicHDMap.HoldsPicture());
+  EXPECT_EQ(map.dulcimerPicture.Picture().size(), QSize(100, 60));
+  EXPECT_TRUE(map.dulcimerPicture.HoldsPicture());
   EXPECT_EQ(map.LeftHammer.width(), 6);
   EXPECT_EQ(map.RightHammer.width(), 10);
   ASSERT_TRUE(map.HammerMap);
@@ -130,7 +130,7 @@ TEST_F(DulcimerMapReader, AnswerNoStopsAndKeepsWhatWasRead) {
   EXPECT_EQ(host.MessageTexts()[0].rfind("Error on line 10 of ", 0), 0u);
   EXPECT_EQ(Spot(60, 1).Left, 5);
   EXPECT_FALSE(Spot(62, 1).HoldsSpot());
-  EXPECT_EQ(map.PicHDMap.Picture().size(), QSize(100, 60));
+  EXPECT_EQ(map.dulcimerPicture.Picture().size(), QSize(100, 60));
   EXPECT_EQ(host.LastPointer(), tz::Pointer::Default);
 }
 

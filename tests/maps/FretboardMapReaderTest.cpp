@@ -35,7 +35,7 @@ TEST_F(FretboardMapReader, NoteOnThreeStringsFillsSlotsInFileOrder) {
         "[2nd string]", "LEFT=30", "TOP=11", "KEY=E",
         "[3rd string]", "LEFT=50", "TOP=21", "KEY=E"});
   EXPECT_TRUE(host.shown.empty());
-  EXPECT_EQ(map.Picture1.Picture().size(), QSize(200, 50));
+  EXPECT_EQ(map.fretboardPicture.Picture().size(), QSize(200, 50));
   EXPECT_EQ(map.LeftFinger.size(), QSize(7, 7));
   const FingerSpot& a = Spot(64, 1);
   EXPECT_EQ(std::vector<int>({a.Left, a.Right, a.Top, a.Bottom}), std::vector<int>({10, 20, 1, 9}));
@@ -57,7 +57,7 @@ TEST_F(FretboardMapReader, ThePartsBeforeAndAfterTopString) {
   Load({"LEFT=99", "TOP=98", "FRETBOARD=neck.png", "[Top String] high E, sounding E4", "KEY=G",
         "FRETBOARD=neck2.png", "LEFTFINGER=missing.png", "[TOP STRING]", "LEFT=3", "KEY=A"});
   EXPECT_TRUE(host.shown.empty());                           // picture lines after it are ignored
-  EXPECT_EQ(map.Picture1.Picture().size(), QSize(200, 50));  // the second FRETBOARD= had no effect
+  EXPECT_EQ(map.fretboardPicture.Picture().size(), QSize(200, 50));  // the second FRETBOARD= had no effect
   EXPECT_EQ(Spot(67, 1).Left, -1);   // the position lines before the title did nothing
   EXPECT_EQ(Spot(67, 1).Top, -1);
   EXPECT_EQ(Spot(69, 1).Left, 3);    // a second title does not clear the table
@@ -77,7 +77,7 @@ TEST_F(FretboardMapReader, SeventhSpotIsDroppedSilently) {
 TEST_F(FretboardMapReader, MapWithoutTopStringKeepsTheTableAndChangesThePictures) {
   Load({"[TOP STRING]", "LEFT=4", "KEY=D"});
   Load({"FRETBOARD=neck2.png", "LEFT=9", "KEY=E"});
-  EXPECT_EQ(map.Picture1.Picture().size(), QSize(210, 50));
+  EXPECT_EQ(map.fretboardPicture.Picture().size(), QSize(210, 50));
   EXPECT_EQ(Spot(62, 1).Left, 4);
   EXPECT_FALSE(Spot(64, 1).HoldsSpot());
   Load({"[TOP STRING]"});

@@ -34,7 +34,7 @@ TEST_F(KeyboardAndStaff, HitTestingInUnits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-    EXPECT_EQ(maps::KeyboardNoteAt(d.picKlav.Picture(), c.x, c.y), c.note);
+    EXPECT_EQ(maps::KeyboardNoteAt(d.keyboardPicture.Picture(), c.x, c.y), c.note);
   }
 }
 
@@ -42,7 +42,7 @@ TEST_F(KeyboardAndStaff, ThePressedPixelsColourDecidesBlackOrWhite) {
   // A press reported at a whole pixel reads that very pixel: a white pixel plays a white key and
   // a pixel inside a black key (black with black on both sides) plays a sharp. Row 0 is the
   // keys' top outline.
-  const QImage& plain = d.picKlav.Picture();
+  const QImage& plain = d.keyboardPicture.Picture();
   const auto black = [&](int x, int y) { return plain.valid(x, y) && (plain.pixel(x, y) & 0xFFFFFFu) == 0; };
   const std::set<int> whiteClasses = {0, 2, 4, 5, 7, 9, 11};
   for (int y = 1; y < plain.height(); ++y) {
@@ -59,7 +59,7 @@ TEST_F(KeyboardAndStaff, ThePressedPixelsColourDecidesBlackOrWhite) {
 }
 
 TEST_F(KeyboardAndStaff, EveryMarkLiesOnItsOwnKey) {
-  const QImage& plain = d.picKlav.Picture();
+  const QImage& plain = d.keyboardPicture.Picture();
   for (int nr = 0; nr <= 127; ++nr) {
     const QRect r = maps::keyboard::MarkRect(nr);
     ASSERT_TRUE(plain.rect().contains(r)) << nr;
@@ -73,22 +73,22 @@ TEST_F(KeyboardAndStaff, EveryMarkLiesOnItsOwnKey) {
 TEST_F(KeyboardAndStaff, ShowNoteMarksAndRestoresKeyAndStaff) {
   const QPoint blackMark = maps::keyboard::MarkRect(61).center();
   const QPoint whiteMark = maps::keyboard::MarkRect(60).center();
-  EXPECT_EQ(Rgb(d.picKlav.Screen(), blackMark.x(), blackMark.y()), 0x000000u);
+  EXPECT_EQ(Rgb(d.keyboardPicture.Screen(), blackMark.x(), blackMark.y()), 0x000000u);
   maps::ShowNote(d, 61, 1);
   maps::ShowNote(d, 60, 1);
-  EXPECT_EQ(Rgb(d.picKlav.Screen(), blackMark.x(), blackMark.y()), 0xFFFFFFu);  // white dot on black
-  EXPECT_EQ(Rgb(d.picKlav.Screen(), whiteMark.x(), whiteMark.y()), 0x000000u);  // black dot on white
-  EXPECT_NE(d.Staff.PicScale.Screen(), d.Staff.PicScale.Picture());
+  EXPECT_EQ(Rgb(d.keyboardPicture.Screen(), blackMark.x(), blackMark.y()), 0xFFFFFFu);  // white dot on black
+  EXPECT_EQ(Rgb(d.keyboardPicture.Screen(), whiteMark.x(), whiteMark.y()), 0x000000u);  // black dot on white
+  EXPECT_NE(d.Staff.staffPicture.Screen(), d.Staff.staffPicture.Picture());
   maps::ShowNote(d, 61, 0);
   maps::ShowNote(d, 60, 0);
-  EXPECT_EQ(d.picKlav.Screen(), d.picKlav.Picture());
-  EXPECT_EQ(d.Staff.PicScale.Screen(), d.Staff.PicScale.Picture());
+  EXPECT_EQ(d.keyboardPicture.Screen(), d.keyboardPicture.Picture());
+  EXPECT_EQ(d.Staff.staffPicture.Screen(), d.Staff.staffPicture.Picture());
 }
 
 TEST_F(KeyboardAndStaff, NoteOutsideTheChartMarksOnlyTheKeyboard) {
   maps::ShowNote(d, 30, 1);
-  EXPECT_NE(d.picKlav.Screen(), d.picKlav.Picture());
-  EXPECT_EQ(d.Staff.PicScale.Screen(), d.Staff.PicScale.Picture());
+  EXPECT_NE(d.keyboardPicture.Screen(), d.keyboardPicture.Picture());
+  EXPECT_EQ(d.Staff.staffPicture.Screen(), d.Staff.staffPicture.Picture());
 }
 
 TEST(StaffImage, ChoiceByNote) {
@@ -119,15 +119,15 @@ TEST_F(KeyboardAndStaff, SoundingNoteTurnsRedAndExactlyBlackAgain) {
     const QRect area(staff.StaffX[k], staff.StaffY[k], maps::kNoteImageWidth, maps::kNoteImageHeight);
     int black = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
-      for (int x = area.left(); x <= area.right(); ++x) black += Rgb(staff.PicScale.Picture(), x, y) == 0;
+      for (int x = area.left(); x <= area.right(); ++x) black += Rgb(staff.staffPicture.Picture(), x, y) == 0;
     EXPECT_GT(black, 20);  // the note is drawn on the chart
     maps::ShowStaffNote(staff, nr, 1);
     int red = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
-      for (int x = area.left(); x <= area.right(); ++x) red += Rgb(staff.PicScale.Screen(), x, y) == 0xF80000u;
+      for (int x = area.left(); x <= area.right(); ++x) red += Rgb(staff.staffPicture.Screen(), x, y) == 0xF80000u;
     EXPECT_GT(red, 20);
     maps::ShowStaffNote(staff, nr, 0);
-    EXPECT_EQ(staff.PicScale.Screen(), staff.PicScale.Picture());
+    EXPECT_EQ(staff.staffPicture.Screen(), staff.staffPicture.Picture());
   }
 }
 
@@ -136,9 +136,9 @@ TEST_F(KeyboardAndStaff, ShowNote61PaintsImageOneAtK25) {
   maps::ShowNote(d, 61, 1);
   // Only the area of k = 25 changed.
   const QRect area(staff.StaffX[25], staff.StaffY[25], maps::kNoteImageWidth, maps::kNoteImageHeight);
-  const QImage& on = staff.PicScale.Screen();
-  const QImage& plain = staff.PicScale.Picture();
-  const QImage& cyan = staff.Image1[1];
+  const QImage& on = staff.staffPicture.Screen();
+  const QImage& plain = staff.staffPicture.Picture();
+  const QImage& cyan = staff.notePictures[1];
   for (int y = 0; y < on.height(); ++y)
     for (int x = 0; x < on.width(); ++x) {
       const QRgb expect = area.contains(x, y)

@@ -25,7 +25,7 @@ class MousePlay : public ::testing::Test {
  protected:
   void SetUp() override {
     maps::PrepareDisplays(d);
-    d.picKlav.SetVisible(true);
+    d.keyboardPicture.SetVisible(true);
     for (auto& ch : s.ChannelInstrument) ch = {0, 90, 64, 0, 0};
     std::string error;
     s.MidiOutHandle = recorder.OpenOutput(0, error);
@@ -59,12 +59,12 @@ TEST_F(MousePlay, ClickAtMiddleCMarksPlaysAndNamesIt) {
   label.clear();
   EXPECT_EQ(play.MouseDown(245, 20), 60);
   EXPECT_EQ(label, "C4");
-  EXPECT_NE(d.picKlav.Screen(), d.picKlav.Picture());
+  EXPECT_NE(d.keyboardPicture.Screen(), d.keyboardPicture.Picture());
   EXPECT_GE(host.eventCalls, 1);
   play.MouseUp();
   EXPECT_EQ(Sent(), (std::vector<std::string>{"90 3C 5A", "80 3C 40"}));
-  EXPECT_EQ(d.picKlav.Screen(), d.picKlav.Picture());
-  EXPECT_EQ(d.Staff.PicScale.Screen(), d.Staff.PicScale.Picture());
+  EXPECT_EQ(d.keyboardPicture.Screen(), d.keyboardPicture.Picture());
+  EXPECT_EQ(d.Staff.staffPicture.Screen(), d.Staff.staffPicture.Picture());
   EXPECT_EQ(label, "C4");  // the name stays after the release
 }
 
@@ -73,7 +73,7 @@ TEST_F(MousePlay, WithoutOutputTheNoteIsShownButNotSounded) {
   auto play = Player();
   EXPECT_EQ(play.MouseDown(251, 10), 61);
   EXPECT_EQ(label, "C#4");
-  EXPECT_NE(d.picKlav.Screen(), d.picKlav.Picture());
+  EXPECT_NE(d.keyboardPicture.Screen(), d.keyboardPicture.Picture());
   play.MouseUp();
   EXPECT_TRUE(Sent().empty());
 }
@@ -99,7 +99,7 @@ TEST_F(MousePlay, ReleaseDuringThePressIsHandledAfterIt) {
   };
   play.MouseDown(245, 20);
   EXPECT_EQ(Sent(), (std::vector<std::string>{"90 3C 5A", "80 3C 40"}));
-  EXPECT_EQ(d.picKlav.Screen(), d.picKlav.Picture());
+  EXPECT_EQ(d.keyboardPicture.Screen(), d.keyboardPicture.Picture());
 }
 
 TEST_F(MousePlay, PressOffTheKeysDoesNothing) {
@@ -107,7 +107,7 @@ TEST_F(MousePlay, PressOffTheKeysDoesNothing) {
   EXPECT_EQ(play.MouseDownAtPixel(-3, 10), -1);
   play.MouseUp();
   EXPECT_TRUE(Sent().empty());
-  EXPECT_EQ(d.picKlav.Screen(), d.picKlav.Picture());
+  EXPECT_EQ(d.keyboardPicture.Screen(), d.keyboardPicture.Picture());
 }
 
 TEST(MouseVelocity, ChannelVelocityTimesTheDynamicFactor) {

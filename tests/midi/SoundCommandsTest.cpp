@@ -7,7 +7,7 @@
 
 #include "common/Clock.h"
 #include "common/ScriptedHost.h"
-#include "midi/DeviceDialog.h"
+#include "midi/DeviceSelection.h"
 #include "midi/Midi.h"
 #include "midi/MidiBackend.h"
 #include "midi/RecorderBackend.h"
@@ -25,7 +25,7 @@ struct SoundFixture {
   midi::RecorderBackend* ports = nullptr;
   midi::RecorderBackend* synth = nullptr;
   midi::State s;
-  midi::DeviceDialog dlg;
+  midi::DeviceSelection dlg;
   std::string label = "Closed";
   std::vector<int> bar;
   int16_t panelChannel = 0;
@@ -52,9 +52,9 @@ struct SoundFixture {
   void Select(int mode, int out = 0, int in = 0, bool confirm = true) {
     cmds.SelectMidiPorts(dlg, [&] {
       dlg.Activate();
-      dlg.Combo1Index = mode;
-      dlg.lstOutIndex = out;
-      dlg.lstInIndex = in;
+      dlg.portModeIndex = mode;
+      dlg.outputIndex = out;
+      dlg.inputIndex = in;
       if (confirm) dlg.Ok();
     });
   }
@@ -98,7 +98,7 @@ TEST(SelectMidiPorts, EachModeOpensItsPortsAndSetsTheLabel) {
 TEST(SelectMidiPorts, TheMapperOpensTheBuiltInSynthesizer) {
   SoundFixture f;
   f.s.MidiVolume = 1;
-  f.Select(1, static_cast<int>(f.dlg.lstOut.size()) - 1);  // the mapper, the last entry
+  f.Select(1, static_cast<int>(f.dlg.outputList.size()) - 1);  // the mapper, the last entry
   EXPECT_EQ(f.s.MidiOutDevice, -1);
   EXPECT_EQ(f.Sent(f.synth), std::vector<Bytes>{kGmReset});
   EXPECT_EQ(f.synth->Volumes(), std::vector<double>{0.0});
@@ -124,8 +124,8 @@ TEST(SelectMidiPorts, ClosingTheDialogWithItsCloseBoxChangesNothing) {
   EXPECT_TRUE(f.cmds.OutputReady);
   EXPECT_EQ(f.label, "unchanged");
   // The dialog keeps what the user picked for its next showing.
-  EXPECT_EQ(f.dlg.Combo1Index, 0);
-  EXPECT_EQ(f.dlg.lstOutIndex, 1);
+  EXPECT_EQ(f.dlg.portModeIndex, 0);
+  EXPECT_EQ(f.dlg.outputIndex, 1);
 }
 
 TEST(SelectMidiPorts, AFailedOpenIsReportedAndTheModeStillCounts) {

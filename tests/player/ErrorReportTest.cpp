@@ -9,7 +9,7 @@ using Lines = std::vector<std::string>;
 TEST_F(PlayerTest, ReadingErrorYesSkipsTheLineAndPlaysOn) {
   PolySong(1, {"4C", "[Inst. 5 Flute dyn. ff]", "4D"});
   host.answers = {tz::Answer::Yes};
-  player.Command2_Click();
+  player.PlayOrPause();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text,
             "Error around line 1\r\nError: Subscript out of range\r\nProgram location: 1\r\nDo you want to continue?");
@@ -22,7 +22,7 @@ TEST_F(PlayerTest, ReadingErrorYesSkipsTheLineAndPlaysOn) {
 TEST_F(PlayerTest, ReadingErrorNoEndsThePlaybackWithItsUsualEnd) {
   PolySong(1, {"4C", "[Inst. 5 Flute dyn. ff]", "4D"});
   host.answers = {tz::Answer::No};
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(Sent(true), (Lines{"0 B0 7B 00"}));  // nothing played; All Notes Off still sent
   EXPECT_TRUE(view.selected.count(1));
   EXPECT_TRUE(view.enabled);
@@ -32,7 +32,7 @@ TEST_F(PlayerTest, ReadingErrorNoEndsThePlaybackWithItsUsualEnd) {
 TEST_F(PlayerTest, BadTokenWithYesLeavesOnlyThatVoiceSilent) {
   PolySong(2, {"4C/4E", "4D/16", "4F/4G"});
   host.answers = {tz::Answer::Yes};
-  player.Command2_Click();
+  player.PlayOrPause();
   ASSERT_EQ(host.MessageTexts().size(), 1u);
   EXPECT_EQ(host.MessageTexts()[0].rfind("Error around line 1\r\nError: ", 0), 0u);
   EXPECT_EQ(NotesOn(), (std::vector<int>{60, 64, 62, 65, 67}));
@@ -42,7 +42,7 @@ TEST_F(PlayerTest, BuildErrorNamesNoLine) {
   // An [Ending 2] with no [Ending 1] before it belongs to ending group 0.
   PolySong(1, {"4C", "[Ending 2]", "4D"});
   host.answers = {tz::Answer::Yes};
-  player.Command2_Click();
+  player.PlayOrPause();
   ASSERT_EQ(host.MessageTexts().size(), 1u);
   EXPECT_EQ(host.MessageTexts()[0],
             "\r\nError: Subscript out of range\r\nProgram location: 3\r\nDo you want to continue?");
@@ -54,7 +54,7 @@ TEST_F(PlayerTest, PlayingErrorAtThe1000thRecordNamesItsLine) {
   song.push_back("4C");
   PolySong(1, song);
   host.answers = {tz::Answer::Yes};
-  player.Command2_Click();
+  player.PlayOrPause();
   ASSERT_EQ(host.MessageTexts().size(), 1u);
   EXPECT_EQ(host.MessageTexts()[0],
             "Error around line 999\r\nError: Subscript out of range\r\nProgram location: 2\r\nDo you want to continue?");
@@ -80,7 +80,7 @@ TEST_F(PlayerTest, TimeSpentAnsweringIsNotMadeUpByRushingTheRest) {
   lines = {{"quarter\tC4-3", 600}, {"quarter\tX-1", 600}, {"quarter\tE4-3", 600}};
   Player mono(state, slow, clock, view, header, lines);
   mono.settings.OutputReady = true;
-  mono.Command2_Click();
+  mono.PlayOrPause();
   ASSERT_EQ(slow.MessageTexts().size(), 1u);
   EXPECT_EQ(slow.MessageTexts()[0].rfind("Error around line 1\r\n", 0), 0u);
   // Line 1 still lasts its 600 ms after the answer; E follows then.
@@ -89,7 +89,7 @@ TEST_F(PlayerTest, TimeSpentAnsweringIsNotMadeUpByRushingTheRest) {
 
 TEST_F(PlayerTest, NoteCountMismatchStopsBeforeAnythingPlays) {
   PolySong(2, {"4C/4E", "4D"});
-  player.Command2_Click();
+  player.PlayOrPause();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text, "Error on line 1\r\nThe note count doesn't match the PolyPhony value in the header.");
   EXPECT_EQ(host.shown[0].buttons, tz::Buttons::OK);
@@ -100,7 +100,7 @@ TEST_F(PlayerTest, NoteCountMismatchStopsBeforeAnythingPlays) {
 
 TEST_F(PlayerTest, SlurAndLegatoCountsMustMatchUnlessIgnored) {
   PolySong(2, {"Sb4C/Lb4E", "4D/4F"});
-  player.Command2_Click();
+  player.PlayOrPause();
   ASSERT_EQ(host.MessageTexts().size(), 1u);
   EXPECT_EQ(host.MessageTexts()[0],
             "Error:\r\nVoice 1: Slur/tie begin and ending counts don't match.\r\n"
@@ -109,7 +109,7 @@ TEST_F(PlayerTest, SlurAndLegatoCountsMustMatchUnlessIgnored) {
 
   host.shown.clear();
   player.settings.IgnoreMisMatch = true;
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_TRUE(host.MessageTexts().empty());
   EXPECT_EQ(NotesOn(), (std::vector<int>{60, 64, 62, 65}));
 }

@@ -48,7 +48,7 @@ Performance LoadAndPlay(const std::string& songText) {
     player::PlainPlayerView view;
     player::Player player(state, host, clock, view, song.Header, song.Lines);
     player.settings.OutputReady = true;
-    player.Command2_Click();
+    player.PlayOrPause();
     result.endedIdle = player.PlayState() == player::kIdle && !player.IsRunning();
   }
   for (const auto& shown : host.shown) result.messages.push_back(shown.text);

@@ -34,7 +34,7 @@ TEST_F(PlayerTest, StrayRepeatEndsBeforeARepeatStopWithMessageAAtTheFirst) {
   for (int i = 0; i < 9; ++i) song.push_back("[Repeat End]");
   for (const char* line : {"[Repeat 2x]", "B", "[Repeat End]", "4C+"}) song.push_back(line);
   PolySong(1, song);
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(NotesOn(), (std::vector<int>{A}));
   EXPECT_EQ(host.MessageTexts(), (Lines{"There is a problem around line 1" + kMessageA}));
 }
@@ -46,7 +46,7 @@ TEST_F(PlayerTest, ATimePast32BitsIsAnOverflowErrorOnItsLineAndTheRestKeepTheirT
   header.SingleBeatNote = 32767;
   PolySong(1, {"4C", "4D", "4E", "4F", "4G", "4A"});
   host.answers = {tz::Answer::Yes, tz::Answer::Yes};
-  player.Command2_Click();
+  player.PlayOrPause();
   const Lines texts = host.MessageTexts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], "Error around line 4\r\nError: Overflow\r\nProgram location: 1\r\nDo you want to continue?");
@@ -65,7 +65,7 @@ TEST_F(PlayerTest, PredictedTimeOfRepeatedLongNotesIsSummedPast32Bits) {
   header.SingleBeatNote = 32767;
   player.settings.DisplayStats = true;
   PolySong(1, {"[Repeat 2x]", "1C", "[Repeat End]"});
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(NotesOn(), (std::vector<int>{60, 60})) << ::testing::PrintToString(host.MessageTexts());
   EXPECT_GT(player.Stats().PredictedMs, int64_t{std::numeric_limits<int32_t>::max()});
 }
@@ -110,7 +110,7 @@ void StopAfter(tz::ScriptedHost& host, Player& player, int turns, bool& stopped)
   host.onEvents = [&host, &player, turns, &stopped] {
     if (host.eventCalls > turns && !stopped) {
       stopped = true;
-      player.Command1_Click();
+      player.Stop();
     }
   };
 }
@@ -122,7 +122,7 @@ TEST_F(PlayerTest, NestedRepeatsAroundNothingTakeNoTime) {
   PolySong(1, song);
   bool stopped = false;
   StopAfter(host, player, 100000, stopped);
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_FALSE(stopped);
   EXPECT_EQ(NotesOn(), (std::vector<int>{C}));
   EXPECT_EQ(recorder.Messages().back().timeUs, 600000);
@@ -132,7 +132,7 @@ TEST_F(PlayerTest, ARepeatAroundUntimedMessagesSendsThemOnce) {
   PolySong(1, {"[Repeat 30000x]", "[Midi 176 7 100]", "[Repeat End]", "4C+"});
   bool stopped = false;
   StopAfter(host, player, 100000, stopped);
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_FALSE(stopped);
   int volumes = 0;
   for (const auto& m : recorder.Messages()) volumes += m.bytes.size() == 3 && m.bytes[0] == 0xB0 && m.bytes[1] == 7;
@@ -141,13 +141,13 @@ TEST_F(PlayerTest, ARepeatAroundUntimedMessagesSendsThemOnce) {
 
 TEST_F(PlayerTest, ATimedSectionInsideAnUntimedOneStillRepeats) {
   PolySong(1, {"[Repeat 3x]", "[Repeat 2x]", "4A", "[Repeat End]", "[Repeat End]", "4B"});
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(NotesOn(), (std::vector<int>{A, A, A, A, A, A, B}));
 }
 
 TEST_F(PlayerTest, AllNotesOffAtTheEndReachesEveryChannelANoteWentOutOn) {
   PolySong(2, {"[Midi 149 60 100]", "4C/4E", "[Midi &H9B 62 100]"});
-  player.Command2_Click();
+  player.PlayOrPause();
   Lines offs;
   for (const auto& s : Sent(true))
     if (s.size() > 6 && s.substr(s.size() - 6) == " 7B 00") offs.push_back(s.substr(s.find(' ') + 1));
@@ -159,7 +159,7 @@ TEST_F(PlayerTest, AllNotesOffAfterAMonoDurChordOnAChannelBeyondTheSong) {
   state.ChannelCount = 1;
   view.channelTag = "9";
   lines = {{"quarter\tC4-3", 600}};
-  player.Command2_Click();
+  player.PlayOrPause();
   Lines offs;
   for (const auto& s : Sent(true))
     if (s.size() > 6 && s.substr(s.size() - 6) == " 7B 00") offs.push_back(s.substr(s.find(' ') + 1));

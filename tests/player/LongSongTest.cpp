@@ -24,7 +24,7 @@ TEST_F(PlayerTest, SongsPastLine32767PlayEveryNoteInBothModes) {
     header.PolyDur = polyDur;
     if (!polyDur)  // MonoDur list items as the reader leaves them: name, tab, chord; the length
       for (size_t i = 0; i < lines.size(); ++i) lines[i] = {i % 2 ? "16th\tD4-1" : "16th\tC4-1", 150};
-    player.Command2_Click();
+    player.PlayOrPause();
     EXPECT_EQ(host.MessageTexts(), std::vector<std::string>{});
     EXPECT_EQ(player.LastLine(), kLongSong - 1);
     const auto notes = NotesOn();
@@ -38,7 +38,7 @@ TEST_F(PlayerTest, SongsPastLine32767PlayEveryNoteInBothModes) {
 TEST_F(PlayerTest, ARangePastLine32767PlaysOnlyItsLines) {
   PolySong(1, Sixteenths(kLongSong));
   view.selected = {32767, 32768};
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(player.FirstLine(), 32767);
   EXPECT_EQ(player.LastLine(), 32768);
   EXPECT_EQ(Sent(), (std::vector<std::string>{"0 90 3E 5A", "150 80 3E 40", "150 90 3C 5A", "300 80 3C 40",

@@ -15,7 +15,7 @@ class MonoDurTest : public PlayerTest {
 };
 
 TEST_F(MonoDurTest, EachChordLastsItsLinesLength) {
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(Sent(true), (Lines{"0 C0 00", "0 C1 00", "0 C2 00",  // the set-up comes first for MonoDur songs
                                "0 90 3C 5A", "0 90 40 5A", "0 90 43 5A", "600 80 3C 40", "600 80 40 40",
                                "600 80 43 40", "600 90 3E 5A", "1800 80 3E 40", "1800 B0 7B 00", "1800 B1 7B 00",
@@ -29,7 +29,7 @@ TEST_F(MonoDurTest, PanelChannelSpeedDynamicAndNoteOffDelay) {
   state.NoteOffDelay = 4;
   state.DefaultDynamic = 6;  // ff: 90 x 1.28 = 115
   lines = {{"quarter\tC4-3", 600}, {"quarter\tD4-3", 600}};
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(Sent(), (Lines{"0 92 3C 73", "900 82 3C 40", "904 92 3E 73", "1804 82 3E 40"}));
   EXPECT_EQ(state.MonoChannel, 2);
 }
@@ -39,27 +39,27 @@ TEST_F(MonoDurTest, ALengthOfZeroOrLessEndsAtOnceAndKeepsTheNoteOffDelays) {
   // delay still separates the lines.
   state.NoteOffDelay = 4;
   lines = {{"q\tC4-3", -500}, {"q\tD4-3", 0}, {"q\tE4-3", 600}, {"q\tF4-3", -32000}, {"q\tG4-3", -1}};
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(Sent(), (Lines{"0 90 3C 5A", "0 80 3C 40", "4 90 3E 5A", "4 80 3E 40", "8 90 40 5A", "608 80 40 40",
                            "612 90 41 5A", "612 80 41 40", "616 90 43 5A", "616 80 43 40"}));
   EXPECT_TRUE(host.MessageTexts().empty());
 }
 
 TEST_F(MonoDurTest, DisplaysAndHighlight) {
-  view.check1 = true;
-  view.check2 = true;
+  view.highlightLines = true;
+  view.showAnimation = true;
   view.hdMapShown = true;
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(view.log, (Lines{"hammer 0 0 0", "note 60 1", "hammer 60 1 3", "note 64 1", "hammer 64 1 3", "note 67 1",
                              "hammer 67 1 2", "note 60 0", "note 64 0", "note 67 0", "hammer 0 0 0", "note 62 1",
                              "hammer 62 1 1", "note 62 0", "hammer 0 0 0"}));
-  EXPECT_EQ(view.mseNote, "D4-1");
+  EXPECT_EQ(view.noteText, "D4-1");
   EXPECT_TRUE(view.selected.empty());
 }
 
 TEST_F(MonoDurTest, StopIsNoticedAfterTheLinesNotesAreOff) {
-  clock.AtMs(100, [&] { player.Command1_Click(); });
-  player.Command2_Click();
+  clock.AtMs(100, [&] { player.Stop(); });
+  player.PlayOrPause();
   EXPECT_EQ(NotesOn(), (std::vector<int>{60, 64, 67}));
   EXPECT_EQ(view.current, 0);
   EXPECT_TRUE(view.selected.count(0));
@@ -67,9 +67,9 @@ TEST_F(MonoDurTest, StopIsNoticedAfterTheLinesNotesAreOff) {
 }
 
 TEST_F(MonoDurTest, PauseAndResume) {
-  clock.AtMs(100, [&] { player.Command2_Click(); });
-  clock.AtMs(1000, [&] { player.Command2_Click(); });
-  player.Command2_Click();
+  clock.AtMs(100, [&] { player.PlayOrPause(); });
+  clock.AtMs(1000, [&] { player.PlayOrPause(); });
+  player.PlayOrPause();
   EXPECT_EQ(Sent(), (Lines{"0 90 3C 5A", "0 90 40 5A", "0 90 43 5A", "600 80 3C 40", "600 80 40 40", "600 80 43 40",
                            "1000 90 3E 5A", "2200 80 3E 40"}));
 }

@@ -8,7 +8,7 @@ using Lines = std::vector<std::string>;
 
 TEST_F(PlayerTest, TwoVoicesFollowTheirOwnDurationsAndLinesStartAtTheAverageEnd) {
   PolySong(2, {"2C/4E", "x/4F", "x/4G", "4D/4A"});
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(Sent(true), (Lines{
                             "0 C0 00", "0 C1 00",               // channel set-up
                             "0 90 3C 5A", "0 91 40 5A",         // C and E
@@ -36,7 +36,7 @@ class ArticulationTest : public PlayerTest, public ::testing::WithParamInterface
 
 TEST_P(ArticulationTest, SendsExactlyTheseMessages) {
   PolySong(1, GetParam().song);
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(Sent(), GetParam().expected);
 }
 
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlayerTest, ProgramChangeOfTheSongIsUndoneAtTheEnd) {
   PolySong(1, {"4C", "[Midi 192 24 0]", "4D"});
   state.ChannelInstrument[0][0] = 5;
-  player.Command2_Click();
+  player.PlayOrPause();
   const auto all = Sent(true);
   ASSERT_GE(all.size(), 2u);
   EXPECT_EQ(all.front(), "0 C0 05");
@@ -82,7 +82,7 @@ TEST_F(PlayerTest, ProgramChangeOfTheSongIsUndoneAtTheEnd) {
 
 TEST_F(PlayerTest, LastEntryARestGivesThatVoiceNoVoiceEnd) {
   PolySong(2, {"4C/4E", "4R/4F"});
-  player.Command2_Click();
+  player.PlayOrPause();
   const Timeline& t = player.GetTimeline();
   ASSERT_EQ(t.Count(), 5);
   EXPECT_EQ(t.at(5).Voice, 2);
@@ -93,7 +93,7 @@ TEST_F(PlayerTest, LastEntryARestGivesThatVoiceNoVoiceEnd) {
 TEST_F(PlayerTest, HalfSpeedMakesAQuarterLast900Ms) {
   PolySong(1, {"4C", "4D"});
   player.settings.SpeedIndex = 5;  // "50%"
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_FLOAT_EQ(player.SpeedFactor(), 1.5f);
   EXPECT_EQ(Sent(), (Lines{"0 90 3C 5A", "900 80 3C 40", "900 90 3E 5A", "1800 80 3E 40", "1800 80 3E 40"}));
 }
@@ -107,7 +107,7 @@ TEST(SpeedFactorTest, EachSpeedListPositionStretchesByATenthMore) {
 
 TEST_F(PlayerTest, TempoChangeHoldsForEveryVoiceAndEveryLaterPass) {
   PolySong(2, {"[Repeat 2x]", "4A/4A", "[Tempo=1/4=50]", "4B/4B", "[Repeat End]", "4C/4C"});
-  player.Command2_Click();
+  player.PlayOrPause();
   // A quarter lasts 600 ms before the tempo line and 1200 ms after it, in both voices, and the
   // second pass keeps the durations read once: A 600, B 1200 again.
   EXPECT_EQ(Sent(), (Lines{"0 90 45 5A", "0 91 45 5A", "600 80 45 40", "600 90 47 5A", "600 81 45 40",
@@ -119,8 +119,8 @@ TEST_F(PlayerTest, TempoChangeHoldsForEveryVoiceAndEveryLaterPass) {
 
 TEST_F(PlayerTest, AllNotesOffDuringAPlaybackSilencesAndThePlaybackGoesOn) {
   PolySong(1, {"4C", "4D"});
-  clock.AtMs(300, [&] { player.cmdAllNotesOff_Click(); });
-  player.Command2_Click();
+  clock.AtMs(300, [&] { player.AllNotesOff(); });
+  player.PlayOrPause();
   EXPECT_EQ(Sent(true), (Lines{"0 C0 00", "0 90 3C 5A", "300 B0 7B 00", "600 80 3C 40", "600 90 3E 5A",
                                "1200 80 3E 40", "1200 80 3E 40", "1200 B0 7B 00"}));
 }
@@ -128,8 +128,8 @@ TEST_F(PlayerTest, AllNotesOffDuringAPlaybackSilencesAndThePlaybackGoesOn) {
 TEST_F(PlayerTest, NoOutputReadyLeavesOnlyTheLegatoControllersButKeepsTheTiming) {
   PolySong(1, {"Lb4C", "4D", "Le4E"});
   player.settings.OutputReady = false;
-  view.check1 = true;
-  player.Command2_Click();
+  view.highlightLines = true;
+  player.PlayOrPause();
   EXPECT_EQ(Sent(true), (Lines{"0 B0 44 7F", "1200 B0 44 00"}));
   EXPECT_EQ(clock.NowUs(), 1800 * 1000);
 }
@@ -137,7 +137,7 @@ TEST_F(PlayerTest, NoOutputReadyLeavesOnlyTheLegatoControllersButKeepsTheTiming)
 TEST_F(PlayerTest, NoteOffDelayShiftsTheScheduleByItsLengthOnly) {
   PolySong(1, {"4C", "4D", "4E"});
   state.NoteOffDelay = 3;
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(Sent(), (Lines{"0 90 3C 5A", "600 80 3C 40", "603 90 3E 5A", "1203 80 3E 40", "1206 90 40 5A",
                            "1806 80 40 40", "1806 80 40 40"}));
 }
@@ -145,7 +145,7 @@ TEST_F(PlayerTest, NoteOffDelayShiftsTheScheduleByItsLengthOnly) {
 TEST_F(PlayerTest, SelectedRangePlaysEveryLineBetweenAndIgnoresRepeats) {
   PolySong(1, {"4C", "[Repeat 2x]", "4D", "4E", "[Repeat End]", "4F"});
   view.selected = {1, 3};
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(player.FirstLine(), 1);
   EXPECT_EQ(player.LastLine(), 3);
   EXPECT_EQ(NotesOn(), (std::vector<int>{62, 64}));
@@ -155,10 +155,10 @@ TEST_F(PlayerTest, SelectedRangePlaysEveryLineBetweenAndIgnoresRepeats) {
 TEST_F(PlayerTest, DisplaysFollowTheCheckBoxes) {
   PolySong(1, {"4C3", "4R", "4D1"});
   for (int i = 0; i < 12; ++i) lines.push_back({"4E", 0});
-  view.check1 = true;
-  view.check2 = true;
+  view.highlightLines = true;
+  view.showAnimation = true;
   view.hdMapShown = true;
-  player.Command2_Click();
+  player.PlayOrPause();
   ASSERT_GE(view.log.size(), 7u);
   EXPECT_EQ(view.log[0], "hammer 0 0 0");  // clearing before the start
   EXPECT_EQ(view.log[1], "note 60 1");
@@ -169,7 +169,7 @@ TEST_F(PlayerTest, DisplaysFollowTheCheckBoxes) {
   EXPECT_EQ(view.log[6], "hammer 62 1 1");
   // Line 9 is more than 8 below the top of a window that is not maximized: it scrolls there.
   EXPECT_NE(std::find(view.log.begin(), view.log.end(), "top 9"), view.log.end());
-  EXPECT_EQ(view.mseNote, "4E");
+  EXPECT_EQ(view.noteText, "4E");
 }
 
 }  // namespace

@@ -178,15 +178,15 @@ TEST(RandomSongProperty, NoNoteSoundsAfterAnyPlaybackAndNoDataByteReaches128) {
     state.NoteOffDelay = static_cast<int16_t>(gen.Chance(20) ? gen.Pick(1, 30) : 0);
     if (gen.Chance(30)) {
       const int at = gen.Pick(1, 4000);
-      clock.AtMs(at, [&] { player.Command2_Click(); });
-      clock.AtMs(at + gen.Pick(0, 500), [&] { player.Command2_Click(); });
+      clock.AtMs(at, [&] { player.PlayOrPause(); });
+      clock.AtMs(at + gen.Pick(0, 500), [&] { player.PlayOrPause(); });
       ++paused;
     }
     if (gen.Chance(40)) {
-      clock.AtMs(gen.Pick(0, 6000), [&] { player.Command1_Click(); });
+      clock.AtMs(gen.Pick(0, 6000), [&] { player.Stop(); });
       ++stopped;
     }
-    player.Command2_Click();
+    player.PlayOrPause();
 
     EXPECT_EQ(badBytes, 0);
     EXPECT_EQ(ledger.Sounding(), std::vector<std::string>{});

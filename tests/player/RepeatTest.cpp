@@ -18,7 +18,7 @@ class RepeatTest : public PlayerTest, public ::testing::WithParamInterface<Repea
 
 TEST_P(RepeatTest, PlaysTheseNotes) {
   PolySong(1, GetParam().song);
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(NotesOn(), GetParam().notes);
   const auto texts = host.MessageTexts();
   if (GetParam().message.empty()) {
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlayerTest, RepeatJumpRestartsTheSectionRightAfterTheRepeatEndRow) {
   PolySong(1, {"[Repeat 2x]", "4A", "[Repeat End]", "4B"});
-  player.Command2_Click();
+  player.PlayOrPause();
   // The repeat-end row sorts 1 ms before A ends; the jump back takes its place.
   EXPECT_EQ(Sent(), (std::vector<std::string>{"0 90 45 5A", "599 80 45 40", "599 90 45 5A", "1199 80 45 40",
                                               "1199 90 47 5A", "1799 80 47 40", "1799 80 47 40"}));
@@ -81,13 +81,13 @@ TEST_F(PlayerTest, RepeatJumpRestartsTheSectionRightAfterTheRepeatEndRow) {
 TEST_F(PlayerTest, SelectingTheFirstAndTheLastLineIsTheWholeSongWithItsRepeats) {
   PolySong(1, {"[Repeat 2x]", "4A", "[Repeat End]", "4B"});
   view.selected = {0, 3};
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_EQ(NotesOn(), (std::vector<int>{A, A, B}));
 }
 
 TEST_F(PlayerTest, MessageASelectsItsLine) {
   PolySong(1, {"4A", "[Repeat End]", "4B"});
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_TRUE(view.selected.count(1));
 }
 

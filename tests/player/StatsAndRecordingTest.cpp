@@ -21,7 +21,7 @@ TEST(LagStatsTest, MinutesAndSecondsFormat) {
 TEST_F(PlayerTest, StatisticsBoxWithNoLag) {
   PolySong(1, {"4C", "4D"});
   player.settings.DisplayStats = true;
-  player.Command2_Click();
+  player.PlayOrPause();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text,
             "Actual song time: 0:01\r\nPredicted: 0:01\r\nmS of lag:\r\nLongest lag: 0\r\nLongest lag line: 0\r\nAvg: 0");
@@ -32,7 +32,7 @@ TEST_F(PlayerTest, StatisticsCountTheNoteOffDelayAsLag) {
   PolySong(1, {"4C", "4D", "4E"});
   state.NoteOffDelay = 3;
   player.settings.DisplayStats = true;
-  player.Command2_Click();
+  player.PlayOrPause();
   const LagStats& s = player.Stats();
   EXPECT_EQ(s.LagCount, 5);
   EXPECT_EQ(s.LagMax, 3);
@@ -45,14 +45,14 @@ TEST_F(PlayerTest, StatisticsCountTheNoteOffDelayAsLag) {
 
 TEST_F(PlayerTest, StatisticsOffShowNoBox) {
   PolySong(1, {"4C"});
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_TRUE(host.shown.empty());
 }
 
 TEST_F(PlayerTest, RecordsOfTempoTimeAndTextEntries) {
   PolySong(1, {"4C", "[Tempo=1/4=90]", "[Time 3/4]", "[Score mark A]", "[Time 3/1]", "4D"});
   state.RecordTicksPerMs = 0.2f;
-  player.Command2_Click();
+  player.PlayOrPause();
   const auto& r = player.GetMetaRecords().Records();
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(r[0].DelayMs, 599);
@@ -74,7 +74,7 @@ TEST_F(PlayerTest, TempoAsMetaSetsTheTicksPerMsOfTheRecordsAfterTheTempo) {
   state.RecordTicksPerMs = 0.2f;
   player.TempoAsMeta = true;
   PolySong(1, {"4C", "[Tempo=1/4=90]", "[Score mark A]", "4D"});
-  player.Command2_Click();
+  player.PlayOrPause();
   const auto& r = player.GetMetaRecords().Records();
   ASSERT_EQ(r.size(), 2u);
   EXPECT_FLOAT_EQ(r[0].TicksPerMs, 0.2f);  // the tempo record keeps the value it was made with
@@ -85,7 +85,7 @@ TEST_F(PlayerTest, TempoAsMetaSetsTheTicksPerMsOfTheRecordsAfterTheTempo) {
 
 TEST_F(PlayerTest, EveryPassOfARepeatAddsItsRecords) {
   PolySong(1, {"[Repeat 3x]", "[Key sig=G]", "4C", "[Repeat End]", "[Score mark B]", "4D"});
-  player.Command2_Click();
+  player.PlayOrPause();
   const auto& r = player.GetMetaRecords().Records();
   std::vector<std::string> texts;
   for (const auto& record : r) texts.push_back(record.Text);
@@ -113,7 +113,7 @@ TEST_F(PlayerTest, FinishingARecordingAddsTheRecordsAndReportsTheFile) {
   PolySong(1, {"4C", "[Tempo=1/4=90]", "4D"});
   Player rec(state, host, clock, recView, header, lines);
   rec.settings.OutputReady = true;
-  rec.Command2_Click();
+  rec.PlayOrPause();
 
   EXPECT_FALSE(state.Recording);
   EXPECT_FALSE(state.RecordSilent);
@@ -133,7 +133,7 @@ TEST_F(PlayerTest, ARecordingThatCannotBeWrittenSaysSoAndEndsTheRecording) {
   state.Midifile1 = &file;
   state.Recording = true;
   PolySong(1, {"4C"});
-  player.Command2_Click();
+  player.PlayOrPause();
   EXPECT_FALSE(state.Recording);
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text.rfind("Error: ", 0), 0u);

@@ -71,8 +71,8 @@ int FuzzPlayback(const uint8_t* data, size_t size) {
   state.MidiOutHandle = std::make_unique<LedgerOutput>(ledger, badBytes);
 
   player::PlainPlayerView view;
-  view.check1 = c.flags & 8;
-  view.check2 = c.flags & 16;
+  view.highlightLines = c.flags & 8;
+  view.showAnimation = c.flags & 16;
   view.hdMapShown = c.flags & 32;
   view.maximized = c.flags & 64;
   view.channelTag = std::to_string(c.channel % 16);
@@ -86,20 +86,20 @@ int FuzzPlayback(const uint8_t* data, size_t size) {
   player.settings.OutputReady = !(c.flags & 128);
   player.settings.SpeedIndex = c.speed % 10;
   if (Ms(c.pauseAt) > 0) {
-    clock.AtMs(Ms(c.pauseAt), [&] { player.Command2_Click(); });
-    clock.AtMs(Ms(c.pauseAt) + c.pauseFor * 10, [&] { player.Command2_Click(); });
+    clock.AtMs(Ms(c.pauseAt), [&] { player.PlayOrPause(); });
+    clock.AtMs(Ms(c.pauseAt) + c.pauseFor * 10, [&] { player.PlayOrPause(); });
   }
-  if (Ms(c.stopAt) > 0) clock.AtMs(Ms(c.stopAt), [&] { player.Command1_Click(); });
+  if (Ms(c.stopAt) > 0) clock.AtMs(Ms(c.stopAt), [&] { player.Stop(); });
   int64_t lastUs = -1;
   int stillTurns = 0;
   host.onEvents = [&] {
     stillTurns = clock.NowUs() == lastUs ? stillTurns + 1 : 0;
     lastUs = clock.NowUs();
     FuzzCheck(stillTurns < kStillTurns, "the playback spins without time passing");
-    if (host.eventCalls == kMaxTurns) player.Command1_Click();
+    if (host.eventCalls == kMaxTurns) player.Stop();
   };
 
-  player.Command2_Click();
+  player.PlayOrPause();
   FuzzCheck(badBytes == 0, "a data byte of 128 or more was sent");
   FuzzCheck(ledger.Sounding().empty(), "a note is still sounding after the playback");
   FuzzCheck(player.PlayState() == player::kIdle, "the playback did not end idle");

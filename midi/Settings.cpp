@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "midi/Settings.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "common/TextUtil.h"
 #include "midi/Velocity.h"
 
-namespace app {
+namespace midi {
 namespace {
 
 constexpr const char* kMidi = "Midi";
@@ -153,7 +153,7 @@ midi::DeviceSettingsText ReadDeviceSettings(const std::string& fileName, tz::Hos
   return d;
 }
 
-bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const midi::DeviceSelection& d,
+bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const midi::DeviceChoice& d,
                            int volumeLevel, const std::string& fileName) {
   tz::IniDocument doc;
   std::error_code ec;
@@ -187,4 +187,4 @@ bool WriteMapPath(const std::string& key, const std::string& path, const std::st
   return tz::WriteIniValue(kGeneral, key, path, fileName);
 }
 
-}  // namespace app
+}  // namespace midi

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/IniFileFixture.h"
+#include "common/IniFileFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Settings.h"
+#include "midi/Settings.h"
 #include "common/IniFile.h"
 #include "common/NumberText.h"
 #include "common/ScriptedHost.h"
@@ -20,7 +20,7 @@ namespace {
 
 class SettingsTest : public IniFileFixture {
  protected:
-  void Read() { app::ReadStartupSettings(s_, w_, file_, &host_); }
+  void Read() { midi::ReadStartupSettings(s_, w_, file_, &host_); }
   void ExpectDefaults() {
     EXPECT_FLOAT_EQ(s_.SlurVelocityFactor, 0.75f);
     for (int n = 0; n < 16; ++n) {
@@ -51,7 +51,7 @@ class SettingsTest : public IniFileFixture {
     w_.IgnoreNestErrors = true;
   }
   midi::State s_;
-  app::WindowSettings w_;
+  midi::WindowSettings w_;
   tz::ScriptedHost host_;
 };
 
@@ -70,7 +70,7 @@ TEST_F(SettingsTest, AFileFullOfGarbageStartsWithTheDefaults) {
   for (const char* k : keys) garbage += std::string(k) + "=zz%\xff\r\n";
   for (int n = 0; n < 16; ++n)
     for (const char* k : {"INSTRUMENT", "VELOCITY", "NOTEOFFVELOCITY"})
-      garbage += app::ChannelKey(k, n) + "=&Hzz\r\n";
+      garbage += midi::ChannelKey(k, n) + "=&Hzz\r\n";
   garbage += "[General]\r\nMidiVolume=1e99\r\nChannelClickIncrease=\xfe\r\nIgnoreNestErrors=maybe\r\n"
              "FRETMAP=\r\nHDMAP=\r\n";
   Put(garbage);
@@ -151,8 +151,8 @@ TEST(SingleText, ShortestTextThatReadsBack) {
       {1.28f, "1.28"}, {0.1f, "0.1"},   {1e-7f, "1e-07"}, {3e20f, "3e+20"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(app::SingleText(c.value), c.text);
-    EXPECT_EQ(static_cast<float>(tz::LeadingNumber(app::SingleText(c.value))), c.value);
+    EXPECT_EQ(midi::SingleText(c.value), c.text);
+    EXPECT_EQ(static_cast<float>(tz::LeadingNumber(midi::SingleText(c.value))), c.value);
   }
 }
 
@@ -166,7 +166,7 @@ TEST_F(SettingsTest, ShutDownWritesEveryKeyInOrderAndReadsBack) {
   s_.ChannelClickIncrease = false;
   w_.IgnoreNestErrors = true;
   w_.ResetAllControllers = false;
-  ASSERT_TRUE(app::WriteShutdownSettings(s_, w_, {2, -1, 4}, 6, file_));
+  ASSERT_TRUE(midi::WriteShutdownSettings(s_, w_, {2, -1, 4}, 6, file_));
 
   // Keys in the order written, section by section.
   std::vector<std::string> general, midiKeys;
@@ -195,8 +195,8 @@ TEST_F(SettingsTest, ShutDownWritesEveryKeyInOrderAndReadsBack) {
   EXPECT_EQ(Bytes().rfind("; mine\r\n", 0), 0u);
 
   midi::State back;
-  app::WindowSettings wb;
-  app::ReadStartupSettings(back, wb, file_, nullptr);
+  midi::WindowSettings wb;
+  midi::ReadStartupSettings(back, wb, file_, nullptr);
   EXPECT_EQ(back.ChannelInstrument[3], (std::array<int16_t, 5>{40, 100, 30, 113, 34}));
   EXPECT_FLOAT_EQ(back.SlurVelocityFactor, 1.13f);
   EXPECT_EQ(back.DynFactors, s_.DynFactors);
@@ -207,7 +207,7 @@ TEST_F(SettingsTest, ShutDownWritesEveryKeyInOrderAndReadsBack) {
   EXPECT_FALSE(wb.ResetAllControllers);
   EXPECT_TRUE(wb.IgnoreNestErrors);
   EXPECT_EQ(wb.FRETMAP, "/keep/me.frt");
-  const auto dev = app::ReadDeviceSettings(file_, nullptr);
+  const auto dev = midi::ReadDeviceSettings(file_, nullptr);
   EXPECT_EQ(dev.IN, "-1");
   EXPECT_EQ(dev.OUT, "4");
   EXPECT_EQ(dev.Method, "2");

@@ -1,25 +1,25 @@
 #pragma once
 // The device dialog "Devices": port mode, input list, output list (the MIDI mapper last),
-// "&Properties" and "&OK". It shows and edits a DeviceDialog; closing it only hides it, and it
+// "&Properties" and "&OK". It shows and edits a DeviceSelection; closing it only hides it, and it
 // keeps its state until the program ends (Unload).
 #include <QDialog>
 #include <array>
 #include <functional>
 
-#include "midi/DeviceDialog.h"
+#include "midi/DeviceSelection.h"
 
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-class frmDevCap : public QDialog {
+class DeviceDialog : public QDialog {
   Q_OBJECT
 
  public:
-  frmDevCap(midi::State& s, tz::Host& host, QWidget* parent = nullptr);
+  DeviceDialog(midi::State& s, tz::Host& host, QWidget* parent = nullptr);
 
-  midi::DeviceDialog& Model() { return model_; }
+  midi::DeviceSelection& Model() { return model_; }
   // The first load: device lists, selection rules, the stored choice. Later calls do nothing.
   void LoadOnce(midi::DeviceCapsSource& caps, const midi::DeviceSettingsText& settings);
   // Shows the dialog modally; returns when it is hidden again.
@@ -31,12 +31,12 @@ class frmDevCap : public QDialog {
   bool Unload();
   std::function<void()> WriteSettings;
 
-  QComboBox* Combo1;
-  std::array<QLabel*, 2> lbl;  // lbl(0) "OUT", lbl(1) "IN"
-  QListWidget* lstIn;
-  QListWidget* lstOut;
-  QPushButton* cmdEigensch;
-  QPushButton* cmdOK;
+  QComboBox* portModeList;
+  std::array<QLabel*, 2> listLabels;  // listLabels(0) "OUT", listLabels(1) "IN"
+  QListWidget* inputList;
+  QListWidget* outputList;
+  QPushButton* propertiesButton;
+  QPushButton* okButton;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -46,10 +46,10 @@ class frmDevCap : public QDialog {
 
  private:
   void Refresh();
-  void cmdOK_Click();
-  void cmdEigensch_Click();
+  void Confirm();
+  void ShowProperties();
 
   midi::State& s_;
   tz::Host& host_;
-  midi::DeviceDialog model_;
+  midi::DeviceSelection model_;
 };

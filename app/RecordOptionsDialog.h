@@ -11,20 +11,20 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class Form3 : public QDialog {
+class RecordOptionsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit Form3(QWidget* parent = nullptr);
+  explicit RecordOptionsDialog(QWidget* parent = nullptr);
 
   // Shows the form's values modally and stores what the user chose back into it.
   void ShowModal(app::RecordForm& form);
 
-  std::array<QLineEdit*, 4> Text1;  // numerator, denominator, beginning tempo, ticks
-  std::array<QLineEdit*, 2> Text2;  // control-track text, instrument track title
-  std::array<QRadioButton*, 2> Option1;
-  QCheckBox* Check2;
-  std::array<QPushButton*, 2> Command3;  // "&Record", "&Cancel"
+  std::array<QLineEdit*, 4> numberFields;  // numerator, denominator, beginning tempo, ticks
+  std::array<QLineEdit*, 2> textFields;  // control-track text, instrument track title
+  std::array<QRadioButton*, 2> tempoOptions;
+  QCheckBox* silentCheck;
+  std::array<QPushButton*, 2> dialogButtons;  // "&Record", "&Cancel"
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,4 +1,4 @@
-#include "app/MidRecording.h"
+#include "player/MidRecording.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -10,7 +10,7 @@
 #include "midi/SoundCommands.h"
 #include "player/Player.h"
 
-namespace app {
+namespace player {
 
 MidRecording::~MidRecording() {
   if (state_.Midifile1 == writer_.get()) state_.Midifile1 = nullptr;
@@ -71,4 +71,4 @@ void MidRecording::WriteControlTrack(int32_t microsPerQuarter, int16_t numerator
   writer_->AddSysEx(0, std::vector<uint8_t>(gmReset.begin(), gmReset.end()));
 }
 
-}  // namespace app
+}  // namespace player

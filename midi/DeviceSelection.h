@@ -1,6 +1,6 @@
 #pragma once
 // The device dialog's logic: the device lists with their capability records, the port-mode list,
-// the selection rules of its first load, the result tag and the Properties text. frmDevCap is
+// the selection rules of its first load, the result tag and the Properties text. DeviceDialog is
 // the window that shows it.
 #include <array>
 #include <cstdint>
@@ -75,7 +75,7 @@ struct DeviceSettingsText {
 };
 
 // What the dialog's controls hold, for the settings written at shut-down.
-struct DeviceSelection {
+struct DeviceChoice {
   int Method = 0;  // the mode list's index
   int IN = -1;     // the input list's index, -1 when nothing is selected
   int OUT = -1;    // the output list's index
@@ -86,19 +86,19 @@ struct ListEntry {
   int itemData = 0;  // -1 marks the MIDI mapper
 };
 
-// The port-mode texts of Combo1, in PortMode order.
+// The port-mode texts of portModeList, in PortMode order.
 extern const std::array<const char*, 4> kPortModeTexts;
 
-class DeviceDialog {
+class DeviceSelection {
  public:
-  DeviceDialog();
+  DeviceSelection();
 
-  std::vector<std::string> Combo1;  // the port modes
-  std::vector<ListEntry> lstIn;
-  std::vector<ListEntry> lstOut;
-  int Combo1Index = -1;  // PortMode; -1 when nothing is selected
-  int lstInIndex = -1;
-  int lstOutIndex = -1;
+  std::vector<std::string> portModeList;  // the port modes
+  std::vector<ListEntry> inputList;
+  std::vector<ListEntry> outputList;
+  int portModeIndex = -1;  // PortMode; -1 when nothing is selected
+  int inputIndex = -1;
+  int outputIndex = -1;
   std::string Tag = "0";  // "1" after the user confirmed with "&OK"
   std::vector<OutCapsRecord> OutCaps;  // one per output device, then the mapper's
   std::vector<InCapsRecord> InCaps;
@@ -110,7 +110,7 @@ class DeviceDialog {
   void Activate() { Tag = "0"; }
   void Ok() { Tag = "1"; }
   std::string PropertiesText() const;
-  DeviceSelection Selection() const { return {Combo1Index, lstInIndex, lstOutIndex}; }
+  DeviceChoice Selection() const { return {portModeIndex, inputIndex, outputIndex}; }
 
  private:
   void ApplySettings(const DeviceSettingsText& settings, tz::Host* host);

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "EditorTestKit.h"
-#include "editor/Form2.h"
+#include "editor/EditorTestKit.h"
+#include "app/PolyDurEditorWindow.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ struct DialogCall {
   int16_t filterIndex = 0;
 };
 
-struct Form2Fixture : ::testing::Test {
+struct PolyDurEditorWindowFixture : ::testing::Test {
   QTemporaryDir dir;
   tz::ScriptedHost host;
   std::string openResult, saveResult;
   std::vector<DialogCall> opens, saves;
-  Form2 form{host,
+  PolyDurEditorWindow form{host,
              "/music",
              [this](QWidget*, const std::string& ext, const std::string& filter, int32_t flags,
                     const std::string& folder, const std::string& title, int16_t index, const std::string& file) {
@@ -60,24 +60,24 @@ struct Form2Fixture : ::testing::Test {
 
   QStringList ListTexts() const {
     QStringList texts;
-    for (int i = 0; i < form.List1->count(); ++i) texts << form.List1->item(i)->text();
+    for (int i = 0; i < form.lineList->count(); ++i) texts << form.lineList->item(i)->text();
     return texts;
   }
 };
 
-TEST_F(Form2Fixture, StartsAsCreated) {
+TEST_F(PolyDurEditorWindowFixture, StartsAsCreated) {
   EXPECT_EQ(form.windowTitle(), "PolyDur Music Editor");
   EXPECT_FALSE(form.mnuFileSave->isEnabled());
-  EXPECT_FALSE(form.cmdChange->isEnabled());
-  EXPECT_TRUE(form.cmdAppend->isDefault());
+  EXPECT_FALSE(form.changeButton->isEnabled());
+  EXPECT_TRUE(form.appendButton->isDefault());
   for (int k = 0; k < editor::kNoteFieldCount; ++k) {
-    EXPECT_EQ(form.Text1[k]->isEnabled(), k < 6) << k;
-    EXPECT_EQ(form.Text1[k]->text(), k < 6 ? "x" : "") << k;
+    EXPECT_EQ(form.noteFields[k]->isEnabled(), k < 6) << k;
+    EXPECT_EQ(form.noteFields[k]->text(), k < 6 ? "x" : "") << k;
   }
-  EXPECT_EQ(form.lblPercussion->toolTip(), "GM specifies Track 10 is percussion only");
+  EXPECT_EQ(form.percussionLabel->toolTip(), "GM specifies Track 10 is percussion only");
 }
 
-TEST_F(Form2Fixture, OpenTypeAppendAndSaveThroughTheControls) {
+TEST_F(PolyDurEditorWindowFixture, OpenTypeAppendAndSaveThroughTheControls) {
   editor::testkit::WriteBytes(Path("song.hds"), "Polyphony=3\r\n[Notes]\r\n4C3/4E3/4G3");
   openResult = Path("song.hds");
   form.mnuFileOpen->trigger();
@@ -90,23 +90,23 @@ TEST_F(Form2Fixture, OpenTypeAppendAndSaveThroughTheControls) {
   EXPECT_EQ(opens[0].file, "");
   EXPECT_EQ(form.windowTitle().toStdString(), "PolyDur Music Editor - " + Path("song.hds"));
   EXPECT_EQ(ListTexts(), (QStringList{"Polyphony=3", "[Notes]", "4C3/4E3/4G3"}));
-  EXPECT_TRUE(form.cmdChange->isEnabled());
+  EXPECT_TRUE(form.changeButton->isEnabled());
   EXPECT_TRUE(form.mnuFileSave->isEnabled());
-  EXPECT_FALSE(form.Text1[3]->isEnabled());
+  EXPECT_FALSE(form.noteFields[3]->isEnabled());
 
-  Type(form.Text1[0], "4C");
-  Type(form.Text1[1], "8E+");
-  Type(form.Text1[2], "");
-  form.cmdAppend->click();
-  EXPECT_EQ(form.List1->item(3)->text(), "4C3/8E+2/x");
-  EXPECT_EQ(form.List1->currentRow(), 3);
-  EXPECT_EQ(form.Text1[0]->text(), "4C");
-  EXPECT_EQ(form.Text1[1]->text(), "8E+");
-  EXPECT_EQ(form.Text1[2]->text(), "x");
+  Type(form.noteFields[0], "4C");
+  Type(form.noteFields[1], "8E+");
+  Type(form.noteFields[2], "");
+  form.appendButton->click();
+  EXPECT_EQ(form.lineList->item(3)->text(), "4C3/8E+2/x");
+  EXPECT_EQ(form.lineList->currentRow(), 3);
+  EXPECT_EQ(form.noteFields[0]->text(), "4C");
+  EXPECT_EQ(form.noteFields[1]->text(), "8E+");
+  EXPECT_EQ(form.noteFields[2]->text(), "x");
 
-  form.List1->setCurrentRow(2);  // a click on the line shows it
-  EXPECT_EQ(form.Text1[0]->text(), "4C3");
-  EXPECT_EQ(form.Text1[2]->text(), "4G3");
+  form.lineList->setCurrentRow(2);  // a click on the line shows it
+  EXPECT_EQ(form.noteFields[0]->text(), "4C3");
+  EXPECT_EQ(form.noteFields[2]->text(), "4G3");
 
   saveResult = Path("out.hds");
   form.mnuFileSave->trigger();
@@ -120,31 +120,31 @@ TEST_F(Form2Fixture, OpenTypeAppendAndSaveThroughTheControls) {
   EXPECT_EQ(form.windowTitle().toStdString(), "PolyDur Music Editor - " + Path("out.hds"));
 }
 
-TEST_F(Form2Fixture, SelectionInTheListReachesDelete) {
+TEST_F(PolyDurEditorWindowFixture, SelectionInTheListReachesDelete) {
   form.Model().LoadEditorText("[Notes]\r\na/a/a\r\nb/b/b\r\nc/c/c");
   form.Refresh();
-  form.List1->clearSelection();
-  form.List1->item(1)->setSelected(true);
-  form.List1->item(2)->setSelected(true);
-  form.cmdDelete->click();
+  form.lineList->clearSelection();
+  form.lineList->item(1)->setSelected(true);
+  form.lineList->item(2)->setSelected(true);
+  form.deleteButton->click();
   EXPECT_EQ(ListTexts(), (QStringList{"[Notes]", "c/c/c"}));
   EXPECT_EQ(host.MessageTexts(), std::vector<std::string>{"Lines deleted = 2"});
 }
 
 // An opened file's last line is current, not selected: Delete right away deletes nothing.
-TEST_F(Form2Fixture, DeleteRightAfterOpeningDeletesNothing) {
+TEST_F(PolyDurEditorWindowFixture, DeleteRightAfterOpeningDeletesNothing) {
   editor::testkit::WriteBytes(Path("song.hds"), "Polyphony=3\r\n[Notes]\r\n4C3/4E3/4G3");
   openResult = Path("song.hds");
   form.mnuFileOpen->trigger();
-  EXPECT_EQ(form.List1->currentRow(), 2);
-  EXPECT_TRUE(form.List1->selectedItems().isEmpty());
-  EXPECT_EQ(form.Text1[0]->text(), "4C3");  // the current line shows in the fields
-  form.cmdDelete->click();
+  EXPECT_EQ(form.lineList->currentRow(), 2);
+  EXPECT_TRUE(form.lineList->selectedItems().isEmpty());
+  EXPECT_EQ(form.noteFields[0]->text(), "4C3");  // the current line shows in the fields
+  form.deleteButton->click();
   EXPECT_EQ(ListTexts(), (QStringList{"Polyphony=3", "[Notes]", "4C3/4E3/4G3"}));
   EXPECT_EQ(host.MessageTexts(), std::vector<std::string>{"Lines deleted = 0"});
 }
 
-TEST_F(Form2Fixture, ClosingHidesAndKeepsTheList) {
+TEST_F(PolyDurEditorWindowFixture, ClosingHidesAndKeepsTheList) {
   form.Model().LoadEditorText("[Notes]\r\n4C/4E/4G");
   form.Refresh();
   form.ShowEditor();
@@ -157,12 +157,12 @@ TEST_F(Form2Fixture, ClosingHidesAndKeepsTheList) {
   QApplication::sendEvent(&form, &esc);
   EXPECT_FALSE(form.isVisible());
   form.ShowEditor();
-  form.cmdExit->click();
+  form.exitButton->click();
   EXPECT_FALSE(form.isVisible());
   EXPECT_TRUE(host.shown.empty());
 }
 
-TEST_F(Form2Fixture, UnloadAsksAgainAfterEveryNo) {
+TEST_F(PolyDurEditorWindowFixture, UnloadAsksAgainAfterEveryNo) {
   form.Model().EditorDirty = true;
   form.ShowEditor();
   EXPECT_FALSE(form.Unload());  // first request: hides without asking

@@ -1,4 +1,4 @@
-#include "common/QtHost.h"
+#include "app/QtHost.h"
 
 #include <QApplication>
 #include <QClipboard>

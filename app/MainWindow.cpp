@@ -1,4 +1,4 @@
-#include "app/frmMidi.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -71,7 +71,7 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-frmMidi::frmMidi(tz::Host* host, QWidget* parent)
+MainWindow::MainWindow(tz::Host* host, QWidget* parent)
     : QMainWindow(parent), qtHost_(this), host_(host ? host : &qtHost_) {
   setWindowTitle("Tarrovane_Note Zodido");
   state_.Host = host_;
@@ -85,7 +85,7 @@ frmMidi::frmMidi(tz::Host* host, QWidget* parent)
   CenterOnScreen();
 }
 
-void frmMidi::CenterOnScreen() {
+void MainWindow::CenterOnScreen() {
   if (const QScreen* screen = this->screen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
@@ -93,7 +93,7 @@ void frmMidi::CenterOnScreen() {
   }
 }
 
-frmMidi::~frmMidi() {
+MainWindow::~MainWindow() {
   // The input thread must be gone before the window it reports to.
   state_.MidiInDisplay = nullptr;
   state_.MidiInHandle.reset();
@@ -103,9 +103,9 @@ frmMidi::~frmMidi() {
   qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
-const song::SongLines& frmMidi::SongLines() const { return List1Model->Lines(); }
+const song::SongLines& MainWindow::SongLines() const { return lineListModel->Lines(); }
 
-void frmMidi::CreateMenus() {
+void MainWindow::CreateMenus() {
   QMenuBar* bar = menuBar();
   mnuFile = bar->addMenu("&File");
   mnuSongOpen = mnuFile->addAction("&Load song...");
@@ -162,121 +162,121 @@ void frmMidi::CreateMenus() {
   mnuRCList = new QMenu(this);
   mnuRCListCopy = mnuRCList->addAction("&Copy line to clipboard");
 
-  connect(mnuSongOpen, &QAction::triggered, this, &frmMidi::mnuSongOpen_Click);
-  connect(mnuImportAbc, &QAction::triggered, this, &frmMidi::mnuImportAbc_Click);
+  connect(mnuSongOpen, &QAction::triggered, this, &MainWindow::OpenSong);
+  connect(mnuImportAbc, &QAction::triggered, this, &MainWindow::mnuImportAbc_Click);
   connect(mnuExit, &QAction::triggered, this, &QWidget::close);  // the close box's path
 }
 
-void frmMidi::CreateControls() {
+void MainWindow::CreateControls() {
   auto* client = new QWidget(this);
   setCentralWidget(client);
 
-  Image2[0] = style()->standardIcon(QStyle::SP_MediaPause);
-  Image2[1] = style()->standardIcon(QStyle::SP_MediaPlay);
-  Command2 = new QPushButton(Image2[1], QString(), client);
-  Command2->setObjectName("Command2");
-  Command1 = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), QString(), client);
-  Command1->setObjectName("Command1");
+  playPictures[0] = style()->standardIcon(QStyle::SP_MediaPause);
+  playPictures[1] = style()->standardIcon(QStyle::SP_MediaPlay);
+  playButton = new QPushButton(playPictures[1], QString(), client);
+  playButton->setObjectName("Command2");
+  stopButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), QString(), client);
+  stopButton->setObjectName("Command1");
 
-  Label3 = NewLabel(client, "Label3", " Duration    Note(s)");
-  List1Model = new app::SongListModel(this);
-  List1 = new QListView(client);
-  List1->setObjectName("List1");
-  List1->setModel(List1Model);
-  List1->setUniformItemSizes(true);
-  List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  List1->setToolTip("You can use the shift and ctrl keys to mark a specific section");
+  listHeading = NewLabel(client, "Label3", " Duration    Note(s)");
+  lineListModel = new app::SongListModel(this);
+  lineList = new QListView(client);
+  lineList->setObjectName("List1");
+  lineList->setModel(lineListModel);
+  lineList->setUniformItemSizes(true);
+  lineList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lineList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lineList->setToolTip("You can use the shift and ctrl keys to mark a specific section");
 
-  Label5 = NewLabel(client, "Label5", "&Song Speed:");
-  Label5->setWordWrap(true);
-  Combo1 = new QComboBox(client);
-  Combo1->setObjectName("Combo1");
+  speedLabel = NewLabel(client, "Label5", "&Song Speed:");
+  speedLabel->setWordWrap(true);
+  speedList = new QComboBox(client);
+  speedList->setObjectName("Combo1");
   const std::pair<const char*, int> speeds[] = {{"100%", 100}, {"90%", 90}, {"80%", 80}, {"70%", 70},
                                                 {"60%", 60},   {"50%", 50}, {"40%", 40}, {"30%", 0},
                                                 {"20%", 0},    {"10%", 0}};
-  for (const auto& [text, data] : speeds) Combo1->addItem(text, data);
-  Combo1->setCurrentIndex(0);
-  Combo1->setToolTip("Song playback speed");
-  Label5->setBuddy(Combo1);
+  for (const auto& [text, data] : speeds) speedList->addItem(text, data);
+  speedList->setCurrentIndex(0);
+  speedList->setToolTip("Song playback speed");
+  speedLabel->setBuddy(speedList);
 
-  Check1 = new QCheckBox("&Highlight each note as it plays", client);
-  Check1->setObjectName("Check1");
-  Check2 = new QCheckBox("Show &animation", client);
-  Check2->setObjectName("Check2");
-  Check2->setChecked(true);
+  highlightCheck = new QCheckBox("&Highlight each note as it plays", client);
+  highlightCheck->setObjectName("Check1");
+  animationCheck = new QCheckBox("Show &animation", client);
+  animationCheck->setObjectName("Check2");
+  animationCheck->setChecked(true);
 
-  cmdAllNotesOff = new QPushButton("All Notes &Off", client);
-  cmdAllNotesOff->setObjectName("cmdAllNotesOff");
-  cmdAllNotesOff->setToolTip("Deletes notes still in the buffer");
+  allNotesOffButton = new QPushButton("All Notes &Off", client);
+  allNotesOffButton->setObjectName("cmdAllNotesOff");
+  allNotesOffButton->setToolTip("Deletes notes still in the buffer");
 
-  Label1 = NewLabel(client, "Label1", "Midi port:");
-  lblMidiInfo = NewLabel(client, "lblMidiInfo", "Closed");
-  lblMidiInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  portLabel = NewLabel(client, "Label1", "Midi port:");
+  portInfoLabel = NewLabel(client, "lblMidiInfo", "Closed");
+  portInfoLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-  VScroll2 = new app::VolumeBar(client);
-  VScroll2->setObjectName("VScroll2");
-  Label10 = NewLabel(client, "Label10", "Out-port &Volume:");
-  Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label10->setWordWrap(true);
-  Label10->setToolTip("Output port volume");
-  Label10->setBuddy(VScroll2);
+  volumeBar = new app::VolumeBar(client);
+  volumeBar->setObjectName("VScroll2");
+  volumeLabel = NewLabel(client, "Label10", "Out-port &Volume:");
+  volumeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  volumeLabel->setWordWrap(true);
+  volumeLabel->setToolTip("Output port volume");
+  volumeLabel->setBuddy(volumeBar);
 
-  Label2 = NewLabel(client, "Label2", "Note:");
-  lblMseNote = NewLabel(client, "lblMseNote", "C4");
-  lblMseNote->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  lblMseNote->setStyleSheet("color: darkblue;");
-  Label4 = NewLabel(client, "Label4", "A440");
-  MaximizeNote = NewLabel(client, "MaximizeNote", "Maximize this window to display the hammered dulcimer mapping");
-  Label9 = NewLabel(client, "Label9", "Recording to .mid file");
-  Label9->setStyleSheet("color: red; font-weight: bold;");
-  Label9->hide();
+  noteLabel = NewLabel(client, "Label2", "Note:");
+  noteTextLabel = NewLabel(client, "lblMseNote", "C4");
+  noteTextLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  noteTextLabel->setStyleSheet("color: darkblue;");
+  pitchLabel = NewLabel(client, "Label4", "A440");
+  maximizeHint = NewLabel(client, "MaximizeNote", "Maximize this window to display the hammered dulcimer mapping");
+  recordingLabel = NewLabel(client, "Label9", "Recording to .mid file");
+  recordingLabel->setStyleSheet("color: red; font-weight: bold;");
+  recordingLabel->hide();
 
-  Frame1Host = NewHost(client, "Frame1Host");
-  Frame1Host->setToolTip("Channels > 1 only used in PolyDur songs");
-  PicScaleHost = NewHost(client, "PicScaleHost");
-  Picture1Host = NewHost(client, "Picture1Host");
-  PicHDMapHost = NewHost(client, "PicHDMapHost");
-  PicHDMapHost->hide();
-  picKlavHost = NewHost(client, "picKlavHost");
+  channelPanelHost = NewHost(client, "Frame1Host");
+  channelPanelHost->setToolTip("Channels > 1 only used in PolyDur songs");
+  staffPictureHost = NewHost(client, "PicScaleHost");
+  fretboardPictureHost = NewHost(client, "Picture1Host");
+  dulcimerPictureHost = NewHost(client, "PicHDMapHost");
+  dulcimerPictureHost->hide();
+  keyboardPictureHost = NewHost(client, "picKlavHost");
 }
 
-int frmMidi::TwipsToPixelsX(int twips) const { return twips * logicalDpiX() / kTwipsPerInch; }
-int frmMidi::TwipsToPixelsY(int twips) const { return twips * logicalDpiY() / kTwipsPerInch; }
+int MainWindow::TwipsToPixelsX(int twips) const { return twips * logicalDpiX() / kTwipsPerInch; }
+int MainWindow::TwipsToPixelsY(int twips) const { return twips * logicalDpiY() / kTwipsPerInch; }
 
-void frmMidi::PlaceTwips(QWidget* control, int left, int top, int width, int height) const {
+void MainWindow::PlaceTwips(QWidget* control, int left, int top, int width, int height) const {
   control->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
 }
 
 // The restored layout at the designed size (positions in twips).
-void frmMidi::PlaceControls() {
-  PlaceTwips(Label1, 240, 180, 855, 255);
-  PlaceTwips(lblMidiInfo, 1080, 120, 2715, 375);
-  PlaceTwips(cmdAllNotesOff, 4080, 0, 1065, 615);
-  PlaceTwips(Frame1Host, 5520, 0, 4500, 855);  // up to the speed label, so its caption has room
-  PlaceTwips(Label5, 10080, 60, 735, 495);
-  PlaceTwips(Combo1, 10800, 120, 855, 360);
-  PlaceTwips(Label2, 240, 840, 495, 255);
-  PlaceTwips(lblMseNote, 840, 780, 3705, 360);
-  PlaceTwips(Check2, 4800, 840, 1815, 255);
-  PlaceTwips(Label9, 6720, 1493, 2295, 255);
-  PlaceTwips(Label3, 9360, 960, 1695, 255);
-  PlaceTwips(List1, 9360, 1200, 2295, 1630);
-  PlaceTwips(PicScaleHost, 240, 1380, 8760, 2505);
-  PlaceTwips(PicHDMapHost, 120, 600, 375, 375);
-  PlaceTwips(Check1, 9360, 2860, 2295, 495);  // the list's width, so the caption has room
-  PlaceTwips(Command2, 9360, 3540, 375, 375);
-  PlaceTwips(Command1, 9840, 3540, 375, 375);
-  PlaceTwips(VScroll2, 11400, 3355, 255, 735);
-  PlaceTwips(Label10, 10440, 3480, 855, 495);
+void MainWindow::PlaceControls() {
+  PlaceTwips(portLabel, 240, 180, 855, 255);
+  PlaceTwips(portInfoLabel, 1080, 120, 2715, 375);
+  PlaceTwips(allNotesOffButton, 4080, 0, 1065, 615);
+  PlaceTwips(channelPanelHost, 5520, 0, 4500, 855);  // up to the speed label, so its caption has room
+  PlaceTwips(speedLabel, 10080, 60, 735, 495);
+  PlaceTwips(speedList, 10800, 120, 855, 360);
+  PlaceTwips(noteLabel, 240, 840, 495, 255);
+  PlaceTwips(noteTextLabel, 840, 780, 3705, 360);
+  PlaceTwips(animationCheck, 4800, 840, 1815, 255);
+  PlaceTwips(recordingLabel, 6720, 1493, 2295, 255);
+  PlaceTwips(listHeading, 9360, 960, 1695, 255);
+  PlaceTwips(lineList, 9360, 1200, 2295, 1630);
+  PlaceTwips(staffPictureHost, 240, 1380, 8760, 2505);
+  PlaceTwips(dulcimerPictureHost, 120, 600, 375, 375);
+  PlaceTwips(highlightCheck, 9360, 2860, 2295, 495);  // the list's width, so the caption has room
+  PlaceTwips(playButton, 9360, 3540, 375, 375);
+  PlaceTwips(stopButton, 9840, 3540, 375, 375);
+  PlaceTwips(volumeBar, 11400, 3355, 255, 735);
+  PlaceTwips(volumeLabel, 10440, 3480, 855, 495);
   // Just above the fretboard, clear of the staff and the note label.
-  PlaceTwips(MaximizeNote, 2280, 3960, 5895, 255);
-  PlaceTwips(Picture1Host, 240, 4260, 11415, 1935);
-  PlaceTwips(Label4, 6120, 6290, 495, 255);
-  PlaceTwips(picKlavHost, 278, 6540, 11354, 825);
+  PlaceTwips(maximizeHint, 2280, 3960, 5895, 255);
+  PlaceTwips(fretboardPictureHost, 240, 4260, 11415, 1935);
+  PlaceTwips(pitchLabel, 6120, 6290, 495, 255);
+  PlaceTwips(keyboardPictureHost, 278, 6540, 11354, 825);
   FitTextsAtTheNormalFont();
-  for (QWidget* control : std::initializer_list<QWidget*>{Label1, Combo1, Label2, Check2, Label3, Label4, MaximizeNote,
-                                                          Label9})
+  for (QWidget* control : std::initializer_list<QWidget*>{portLabel, speedList, noteLabel, animationCheck, listHeading, pitchLabel, maximizeHint,
+                                                          recordingLabel})
     FitTextToWidth(control);
   designedSize_ = QSize(TwipsToPixelsX(kClientWidthTwips), TwipsToPixelsY(kClientHeightTwips) + menuBar()->sizeHint().height());
   // A fixed border that still maximises: the desktop cannot shrink it, and a drag that makes
@@ -285,7 +285,7 @@ void frmMidi::PlaceControls() {
   resize(designedSize_);
 }
 
-void frmMidi::KeepDesignedSize() {
+void MainWindow::KeepDesignedSize() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
   if (size() != designedSize_) resize(designedSize_);
 }
@@ -294,55 +294,55 @@ void frmMidi::KeepDesignedSize() {
 // so they keep the font of their neighbours: the MIDI-in label grows down to the note row and
 // right to the All Notes Off button, the button to the channel panel, and the highlight check
 // box wraps onto its second designed line.
-void frmMidi::FitTextsAtTheNormalFont() {
+void MainWindow::FitTextsAtTheNormalFont() {
   const int gap = TwipsToPixelsX(60);
-  lblMidiInfo->setMargin(0);
-  const int threeLines = 3 * lblMidiInfo->fontMetrics().lineSpacing() + 2 * lblMidiInfo->frameWidth();
-  const int roomDown = lblMseNote->y() - lblMidiInfo->y();
-  lblMidiInfo->resize(cmdAllNotesOff->x() - gap - lblMidiInfo->x(),
-                      std::max(lblMidiInfo->height(), std::min(threeLines, roomDown)));
-  lblMidiInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  portInfoLabel->setMargin(0);
+  const int threeLines = 3 * portInfoLabel->fontMetrics().lineSpacing() + 2 * portInfoLabel->frameWidth();
+  const int roomDown = noteTextLabel->y() - portInfoLabel->y();
+  portInfoLabel->resize(allNotesOffButton->x() - gap - portInfoLabel->x(),
+                      std::max(portInfoLabel->height(), std::min(threeLines, roomDown)));
+  portInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  const QString buttonText = cmdAllNotesOff->text().remove('&');
-  const int buttonNeeds = cmdAllNotesOff->fontMetrics().horizontalAdvance(buttonText) + 2 * gap + 8;
-  cmdAllNotesOff->resize(std::min(std::max(cmdAllNotesOff->width(), buttonNeeds), Frame1Host->x() - gap - cmdAllNotesOff->x()),
-                         cmdAllNotesOff->height());
+  const QString buttonText = allNotesOffButton->text().remove('&');
+  const int buttonNeeds = allNotesOffButton->fontMetrics().horizontalAdvance(buttonText) + 2 * gap + 8;
+  allNotesOffButton->resize(std::min(std::max(allNotesOffButton->width(), buttonNeeds), channelPanelHost->x() - gap - allNotesOffButton->x()),
+                         allNotesOffButton->height());
 
   // A check box does not wrap its text: the break goes before the last word that would not fit.
-  const QString caption = Check1->text();
+  const QString caption = highlightCheck->text();
   const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth) +
                         style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 4;
-  const int room = Check1->width() - indicator;
-  const QFontMetrics fm = Check1->fontMetrics();
+  const int room = highlightCheck->width() - indicator;
+  const QFontMetrics fm = highlightCheck->fontMetrics();
   if (fm.horizontalAdvance(QString(caption).remove('&')) > room) {
     for (qsizetype space = caption.lastIndexOf(' '); space > 0; space = caption.lastIndexOf(' ', space - 1)) {
       if (fm.horizontalAdvance(caption.left(space).remove('&')) <= room) {
-        Check1->setText(caption.left(space) + '\n' + caption.mid(space + 1));
+        highlightCheck->setText(caption.left(space) + '\n' + caption.mid(space + 1));
         break;
       }
     }
   }
-  Check1->resize(Check1->width(), std::max(Check1->height(), Check1->sizeHint().height()));
+  highlightCheck->resize(highlightCheck->width(), std::max(highlightCheck->height(), highlightCheck->sizeHint().height()));
 }
 
-void frmMidi::ShowMidiInfo(const std::string& text) {
+void MainWindow::ShowMidiInfo(const std::string& text) {
   // Each line cut with an ellipsis where the label ends; the whole text in the tooltip.
   const QString full = QString::fromStdString(text);
-  const int width = lblMidiInfo->contentsRect().width();
+  const int width = portInfoLabel->contentsRect().width();
   QStringList lines = full.split(QStringLiteral("\r\n"));
-  for (QString& line : lines) line = lblMidiInfo->fontMetrics().elidedText(line, Qt::ElideRight, width);
+  for (QString& line : lines) line = portInfoLabel->fontMetrics().elidedText(line, Qt::ElideRight, width);
   const QString shown = lines.join(QStringLiteral("\r\n"));
-  lblMidiInfo->setText(shown);
-  lblMidiInfo->setToolTip(shown == full ? QString() : full);
+  portInfoLabel->setText(shown);
+  portInfoLabel->setToolTip(shown == full ? QString() : full);
 }
 
-QString frmMidi::CreateFormCaption(const std::string& NewCaption, bool SubForm) {
+QString MainWindow::CreateFormCaption(const std::string& NewCaption, bool SubForm) {
   const QString caption = app::CreateFormCaption(NewCaption, SubForm, fontMetrics());
   if (!SubForm) setWindowTitle(caption);
   return caption;
 }
 
-void frmMidi::mnuSongOpen_Click() {
+void MainWindow::OpenSong() {
   const std::string folder = songOpenedBefore_ ? std::string() : state_.MusicFolder;
   songOpenedBefore_ = true;
   const std::string path = app::OpenFileDialog(this, "hds", "Music files|*.hds|All Files|*.*",
@@ -355,7 +355,7 @@ void frmMidi::mnuSongOpen_Click() {
   LoadSong(path);
 }
 
-bool frmMidi::LoadSong(const std::string& path) {
+bool MainWindow::LoadSong(const std::string& path) {
   const std::optional<std::string> bytes = song::ReadFileBytes(path);
   if (!bytes) {
     host_->MsgBox(song::CannotOpenText(path), tz::Buttons::OK, tz::Icon::Exclamation, tz::kAppTitle);
@@ -364,12 +364,12 @@ bool frmMidi::LoadSong(const std::string& path) {
   SongHeader.SongPath = path;
   CreateFormCaption(path, false);
   host_->SetPointer(tz::Pointer::Hourglass);
-  List1Model->Clear();
+  lineListModel->Clear();
   song::SongReadResult result = song::ReadSongText(*bytes, path, SongHeader, *host_);
   SongHeader = std::move(result.Header);
   state_.ChannelCount = result.ChannelCount;
-  List1Model->SetLines(std::move(result.Lines));
-  player_->SetSong(SongHeader, List1Model->Lines());
+  lineListModel->SetLines(std::move(result.Lines));
+  player_->SetSong(SongHeader, lineListModel->Lines());
   host_->SetPointer(tz::Pointer::Default);
   return true;
 }

@@ -1,10 +1,10 @@
-#include "maps/PictureBoxView.h"
+#include "app/PictureBoxView.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace maps {
+namespace app {
 
 PictureBoxView::PictureBoxView(PictureBox& box, bool autoSize, QWidget* parent)
     : QWidget(parent), box_(box), autoSize_(autoSize) {
@@ -44,4 +44,4 @@ void PictureBoxView::showEvent(QShowEvent*) { box_.SetVisible(true); }
 
 void PictureBoxView::hideEvent(QHideEvent*) { box_.SetVisible(isVisible()); }
 
-}  // namespace maps
+}  // namespace app

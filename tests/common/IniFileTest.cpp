@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/IniFileFixture.h"
+#include "common/IniFileFixture.h"
 
 #include <filesystem>
 #include <fstream>

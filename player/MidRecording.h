@@ -12,7 +12,7 @@ namespace tz { class Host; }
 namespace midi { struct State; }
 namespace player { class Player; }
 
-namespace app {
+namespace player {
 
 inline constexpr const char* kWebAddress = "https://tarrovane.example.org";
 
@@ -48,4 +48,4 @@ class MidRecording {
   std::unique_ptr<record::MidiFileWriter> writer_;
 };
 
-}  // namespace app
+}  // namespace player

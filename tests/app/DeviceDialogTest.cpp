@@ -12,34 +12,26 @@
 #include "common/ScriptedHost.h"
 #include "midi/MidiBackend.h"
 #include "midi/RecorderBackend.h"
-#include "midi/frmDevCap.h"
+#include "app/DeviceDialog.h"
 
 namespace {
 
-void EnsureApp() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test_midi";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives for the whole test run
-}
 
 struct DialogFixture {
   tz::VirtualClock clock;
   tz::ScriptedHost host;
   midi::MidiSystem sys;
   midi::State s;
-  std::unique_ptr<frmDevCap> dlg;
+  std::unique_ptr<DeviceDialog> dlg;
   int writes = 0;
   DialogFixture() {
-    EnsureApp();
     auto ports = std::make_unique<midi::RecorderBackend>(clock, 2, 1);
     auto synth = std::make_unique<midi::RecorderBackend>(clock, 1, 0);
     sys.SetDefaultOutput(synth.get(), 0);
     sys.AddBackend(std::move(ports));
     sys.AddBackend(std::move(synth));
     s.Host = &host;
-    dlg = std::make_unique<frmDevCap>(s, host);
+    dlg = std::make_unique<DeviceDialog>(s, host);
     dlg->WriteSettings = [this] { ++writes; };
     midi::SystemDeviceCaps caps(sys);
     dlg->LoadOnce(caps, {"", "", ""});
@@ -51,68 +43,68 @@ struct DialogFixture {
   }
 };
 
-TEST(DeviceDialogWidget, ShowsTheModelWithTheBuiltInSynthesizerSelected) {
+TEST(DeviceDialog, ShowsTheModelWithTheBuiltInSynthesizerSelected) {
   DialogFixture f;
   EXPECT_EQ(f.dlg->windowTitle(), "Devices");
-  ASSERT_EQ(f.dlg->Combo1->count(), 4);
-  EXPECT_EQ(f.dlg->Combo1->itemText(3), "Midi kbd IN -> callback -> OUT");
-  EXPECT_EQ(f.dlg->Combo1->currentIndex(), 1);
-  EXPECT_EQ(f.dlg->lbl[0]->text(), "OUT");
-  EXPECT_EQ(f.dlg->lbl[1]->text(), "IN");
-  EXPECT_EQ(f.dlg->cmdEigensch->text(), "&Properties");
-  EXPECT_EQ(f.dlg->cmdOK->text(), "&OK");
-  EXPECT_TRUE(f.dlg->cmdOK->isDefault());
-  ASSERT_EQ(f.dlg->lstOut->count(), 4);
-  EXPECT_EQ(f.dlg->lstOut->currentRow(), 3);
-  EXPECT_EQ(f.dlg->lstOut->item(3)->data(Qt::UserRole).toInt(), -1);
-  EXPECT_EQ(f.dlg->lstIn->currentRow(), 0);
+  ASSERT_EQ(f.dlg->portModeList->count(), 4);
+  EXPECT_EQ(f.dlg->portModeList->itemText(3), "Midi kbd IN -> callback -> OUT");
+  EXPECT_EQ(f.dlg->portModeList->currentIndex(), 1);
+  EXPECT_EQ(f.dlg->listLabels[0]->text(), "OUT");
+  EXPECT_EQ(f.dlg->listLabels[1]->text(), "IN");
+  EXPECT_EQ(f.dlg->propertiesButton->text(), "&Properties");
+  EXPECT_EQ(f.dlg->okButton->text(), "&OK");
+  EXPECT_TRUE(f.dlg->okButton->isDefault());
+  ASSERT_EQ(f.dlg->outputList->count(), 4);
+  EXPECT_EQ(f.dlg->outputList->currentRow(), 3);
+  EXPECT_EQ(f.dlg->outputList->item(3)->data(Qt::UserRole).toInt(), -1);
+  EXPECT_EQ(f.dlg->inputList->currentRow(), 0);
 }
 
-TEST(DeviceDialogWidget, OkConfirmsTheCloseBoxOnlyHides) {
+TEST(DeviceDialog, OkConfirmsTheCloseBoxOnlyHides) {
   DialogFixture f;
   f.ShowAnd([&] {
     EXPECT_EQ(f.dlg->Model().Tag, "0");
-    f.dlg->lstOut->setCurrentRow(1);
-    f.dlg->Combo1->setCurrentIndex(2);
-    f.dlg->cmdOK->click();
+    f.dlg->outputList->setCurrentRow(1);
+    f.dlg->portModeList->setCurrentIndex(2);
+    f.dlg->okButton->click();
   });
   EXPECT_FALSE(f.dlg->isVisible());
   EXPECT_EQ(f.dlg->Model().Tag, "1");
-  EXPECT_EQ(f.dlg->Model().lstOutIndex, 1);
-  EXPECT_EQ(f.dlg->Model().Combo1Index, 2);
+  EXPECT_EQ(f.dlg->Model().outputIndex, 1);
+  EXPECT_EQ(f.dlg->Model().portModeIndex, 2);
 
   f.ShowAnd([&] {
-    f.dlg->Combo1->setCurrentIndex(0);
+    f.dlg->portModeList->setCurrentIndex(0);
     f.dlg->close();
   });
   EXPECT_FALSE(f.dlg->isVisible());
   EXPECT_EQ(f.dlg->Model().Tag, "0");  // the caller applies nothing
-  EXPECT_EQ(f.dlg->Model().Combo1Index, 0);  // but the dialog keeps the change
+  EXPECT_EQ(f.dlg->Model().portModeIndex, 0);  // but the dialog keeps the change
   EXPECT_EQ(f.writes, 0);
 }
 
-TEST(DeviceDialogWidget, EscapeDoesNotCloseIt) {
+TEST(DeviceDialog, EscapeDoesNotCloseIt) {
   // No cancel button: Escape, wherever the focus is, leaves the dialog up and its tag "0".
   DialogFixture f;
   bool stillShown = false;
   f.ShowAnd([&] {
-    f.dlg->lstOut->setFocus();
-    QTest::keyClick(f.dlg->lstOut, Qt::Key_Escape);
-    QTest::keyClick(f.dlg->Combo1, Qt::Key_Escape);
+    f.dlg->outputList->setFocus();
+    QTest::keyClick(f.dlg->outputList, Qt::Key_Escape);
+    QTest::keyClick(f.dlg->portModeList, Qt::Key_Escape);
     QTest::keyClick(f.dlg.get(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     stillShown = f.dlg->isVisible();
     EXPECT_EQ(f.dlg->Model().Tag, "0");
-    f.dlg->cmdOK->click();
+    f.dlg->okButton->click();
   });
   EXPECT_TRUE(stillShown);
   EXPECT_EQ(f.dlg->Model().Tag, "1");
 }
 
-TEST(DeviceDialogWidget, PropertiesAndUnload) {
+TEST(DeviceDialog, PropertiesAndUnload) {
   DialogFixture f;
   f.ShowAnd([&] {
-    f.dlg->cmdEigensch->click();
+    f.dlg->propertiesButton->click();
     EXPECT_FALSE(f.dlg->Unload());  // shown: it only hides
     EXPECT_FALSE(f.dlg->isVisible());
   });

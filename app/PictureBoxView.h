@@ -6,7 +6,7 @@
 
 #include "maps/PictureBox.h"
 
-namespace maps {
+namespace app {
 
 class PictureBoxView : public QWidget {
   Q_OBJECT
@@ -34,4 +34,4 @@ class PictureBoxView : public QWidget {
   bool autoSize_;
 };
 
-}  // namespace maps
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "common/GuardedApplication.h"
+#include "app/GuardedApplication.h"
 
 #include <exception>
 #include <iostream>

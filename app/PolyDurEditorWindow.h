@@ -17,7 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class Form2 : public QDialog {
+class PolyDurEditorWindow : public QDialog {
   Q_OBJECT
 
  public:
@@ -33,7 +33,7 @@ class Form2 : public QDialog {
   // The caption for a path: the main window's CreateFormCaption(path, true).
   using CaptionFn = std::function<QString(const std::string& path)>;
 
-  Form2(tz::Host& host, std::string MusicFolder, OpenDialogFn openDialog, SaveDialogFn saveDialog, CaptionFn caption,
+  PolyDurEditorWindow(tz::Host& host, std::string MusicFolder, OpenDialogFn openDialog, SaveDialogFn saveDialog, CaptionFn caption,
         QWidget* owner = nullptr);
 
   editor::PolyDurEditor& Model() { return model_; }
@@ -45,15 +45,15 @@ class Form2 : public QDialog {
   // Shows the model's state in the controls.
   void Refresh();
 
-  QListWidget* List1;
-  std::array<QLineEdit*, editor::kNoteFieldCount> Text1{};
-  QPushButton* cmdDelete;
-  QPushButton* cmdInsert;
-  QPushButton* cmdAppend;
-  QPushButton* cmdChange;
-  QPushButton* cmdTest;
-  QPushButton* cmdExit;
-  QLabel* lblPercussion;
+  QListWidget* lineList;
+  std::array<QLineEdit*, editor::kNoteFieldCount> noteFields{};
+  QPushButton* deleteButton;
+  QPushButton* insertButton;
+  QPushButton* appendButton;
+  QPushButton* changeButton;
+  QPushButton* testButton;
+  QPushButton* exitButton;
+  QLabel* percussionLabel;
   QAction* mnuFileNew;
   QAction* mnuFileOpen;
   QAction* mnuFileSave;
@@ -73,8 +73,8 @@ class Form2 : public QDialog {
   void RefreshList();
   void RefreshFields();
   void ApplyFocus();
-  void List1_SelectionChanged();
-  void List1_CurrentChanged(int row);
+  void LineSelectionChanged();
+  void CurrentLineChanged(int row);
   void RequestClose();
   std::string PickOpen(const std::string& folder, const std::string& file);
   std::string PickSave(const std::string& folder, const std::string& file);

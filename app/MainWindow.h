@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "app/Settings.h"
+#include "midi/Settings.h"
 #include "common/Clock.h"
-#include "common/QtHost.h"
+#include "app/QtHost.h"
 #include "maps/InstrumentDisplays.h"
 #include "midi/MidiState.h"
 #include "song/SongTypes.h"
@@ -37,18 +37,18 @@ class VolumeBar;
 namespace midi { class MidiSystem; class SoundCommands; }
 namespace maps { class PictureBoxView; class KeyboardPlay; }
 namespace player { class Player; class PlayerView; }
-class frmDevCap;
-class Form3;
-class Form2;
+class DeviceDialog;
+class RecordOptionsDialog;
+class PolyDurEditorWindow;
 namespace app { class RecordCommand; }
 
-class frmMidi : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   // `host` replaces the window's own Qt host (tests pass a scripted one); not owned.
-  explicit frmMidi(tz::Host* host = nullptr, QWidget* parent = nullptr);
-  ~frmMidi() override;
+  explicit MainWindow(tz::Host* host = nullptr, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   midi::State& State() { return state_; }
   tz::Host& Host() { return *host_; }
@@ -56,8 +56,8 @@ class frmMidi : public QMainWindow {
   const song::SongLines& SongLines() const;
 
   // "&Load song...": asks for a file, then LoadSong.
-  void mnuSongOpen_Click();
-  // Reads `path` into SongHeader, ChannelCount and List1. A file that cannot be read gives a
+  void OpenSong();
+  // Reads `path` into SongHeader, ChannelCount and lineList. A file that cannot be read gives a
   // message naming it and changes nothing (returns false).
   bool LoadSong(const std::string& path);
   // "&Import ABC tune...": asks for an .abc file, then ImportAbc.
@@ -79,12 +79,12 @@ class frmMidi : public QMainWindow {
   player::Player& Player() { return *player_; }
   player::PlayerView& PlayerView();
   maps::InstrumentDisplays& Displays() { return displays_; }
-  frmDevCap& DeviceDialog() { return *devCap_; }
+  DeviceDialog& Devices() { return *deviceDialog_; }
   app::RecordCommand& Recording() { return *record_; }
   // "&Save as .mid file...": the save dialog, the options, then the song plays into the file.
-  void mnuFileSaveMid_Click();
+  void SaveAsMidFile();
   // "Edit &Polydur song": shows the PolyDur editor (made on first use, kept until the end).
-  void mnuEditPolydur_Click();
+  void EditPolyDurSong();
   // The last guard's report of an error no handler caught: the song stops, All Notes Off is
   // sent, and "Error: " with the description is shown.
   void ReportUnhandledError(const std::string& description);
@@ -140,40 +140,40 @@ class frmMidi : public QMainWindow {
   QAction* mnuRCListCopy = nullptr;
 
   // Controls.
-  QPushButton* Command2 = nullptr;  // play / pause
-  QPushButton* Command1 = nullptr;  // stop
-  std::array<QIcon, 2> Image2;      // the pause (0) and play (1) pictures for Command2
-  QLabel* Label3 = nullptr;
-  QListView* List1 = nullptr;
-  app::SongListModel* List1Model = nullptr;
-  QLabel* Label5 = nullptr;
-  QComboBox* Combo1 = nullptr;  // song speed; item data is the percentage used
-  QCheckBox* Check1 = nullptr;
-  QCheckBox* Check2 = nullptr;
-  QPushButton* cmdAllNotesOff = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* lblMidiInfo = nullptr;
-  QLabel* Label10 = nullptr;
-  app::VolumeBar* VScroll2 = nullptr;  // out-port volume 1 (bottom) .. 7 (top)
-  QLabel* Label2 = nullptr;
-  QLabel* lblMseNote = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* MaximizeNote = nullptr;
-  QLabel* Label9 = nullptr;  // "Recording to .mid file"
+  QPushButton* playButton = nullptr;  // play / pause
+  QPushButton* stopButton = nullptr;  // stop
+  std::array<QIcon, 2> playPictures;      // the pause (0) and play (1) pictures for playButton
+  QLabel* listHeading = nullptr;
+  QListView* lineList = nullptr;
+  app::SongListModel* lineListModel = nullptr;
+  QLabel* speedLabel = nullptr;
+  QComboBox* speedList = nullptr;  // song speed; item data is the percentage used
+  QCheckBox* highlightCheck = nullptr;
+  QCheckBox* animationCheck = nullptr;
+  QPushButton* allNotesOffButton = nullptr;
+  QLabel* portLabel = nullptr;
+  QLabel* portInfoLabel = nullptr;
+  QLabel* volumeLabel = nullptr;
+  app::VolumeBar* volumeBar = nullptr;  // out-port volume 1 (bottom) .. 7 (top)
+  QLabel* noteLabel = nullptr;
+  QLabel* noteTextLabel = nullptr;
+  QLabel* pitchLabel = nullptr;
+  QLabel* maximizeHint = nullptr;
+  QLabel* recordingLabel = nullptr;  // "Recording to .mid file"
 
   // Hosts for the widgets built elsewhere: each has an empty layout with no margins.
-  QFrame* Frame1Host = nullptr;    // channel panel
-  QFrame* PicScaleHost = nullptr;  // staff chart
-  QFrame* Picture1Host = nullptr;  // fretboard map
-  QFrame* PicHDMapHost = nullptr;  // dulcimer map (hidden while restored)
-  QFrame* picKlavHost = nullptr;   // on-screen keyboard
+  QFrame* channelPanelHost = nullptr;    // channel panel
+  QFrame* staffPictureHost = nullptr;  // staff chart
+  QFrame* fretboardPictureHost = nullptr;  // fretboard map
+  QFrame* dulcimerPictureHost = nullptr;  // dulcimer map (hidden while restored)
+  QFrame* keyboardPictureHost = nullptr;   // on-screen keyboard
 
   // The widgets in those hosts.
-  app::ChannelPanel* Frame1 = nullptr;
-  maps::PictureBoxView* picKlav = nullptr;
-  maps::PictureBoxView* PicScale = nullptr;
-  maps::PictureBoxView* Picture1 = nullptr;
-  maps::PictureBoxView* PicHDMap = nullptr;
+  app::ChannelPanel* channelPanel = nullptr;
+  app::PictureBoxView* keyboardPicture = nullptr;
+  app::PictureBoxView* staffPicture = nullptr;
+  app::PictureBoxView* fretboardPicture = nullptr;
+  app::PictureBoxView* dulcimerPicture = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -199,7 +199,7 @@ class frmMidi : public QMainWindow {
   void KeepDesignedSize();
   void FitTextsAtTheNormalFont();
  public:
-  // Shows a text in lblMidiInfo, each line fitted to the label.
+  // Shows a text in portInfoLabel, each line fitted to the label.
   void ShowMidiInfo(const std::string& text);
  private:
 
@@ -213,13 +213,13 @@ class frmMidi : public QMainWindow {
   tz::SteadyClock clock_;
   std::string settingsFile_;  // "" until StartUp: nothing is read or written
   std::unique_ptr<midi::MidiSystem> system_;
-  app::WindowSettings windowSettings_;
+  midi::WindowSettings windowSettings_;
   maps::InstrumentDisplays displays_;
   std::unique_ptr<app::PerformanceSettings> perf_;
   std::unique_ptr<midi::SoundCommands> sound_;
-  frmDevCap* devCap_ = nullptr;
-  Form3* form3_ = nullptr;
-  Form2* form2_ = nullptr;  // the PolyDur editor, made at its first use
+  DeviceDialog* deviceDialog_ = nullptr;
+  RecordOptionsDialog* recordOptionsDialog_ = nullptr;
+  PolyDurEditorWindow* editorWindow_ = nullptr;  // the PolyDur editor, made at its first use
   std::unique_ptr<app::RecordCommand> record_;
   std::unique_ptr<maps::KeyboardPlay> keyboard_;
   std::unique_ptr<app::WindowPlayerView> playerView_;

@@ -1,4 +1,4 @@
-#include "midi/DeviceDialog.h"
+#include "midi/DeviceSelection.h"
 
 #include <optional>
 
@@ -70,9 +70,9 @@ std::string TechnologyText(uint16_t technology) {
   }
 }
 
-DeviceDialog::DeviceDialog() : Combo1(kPortModeTexts.begin(), kPortModeTexts.end()) {}
+DeviceSelection::DeviceSelection() : portModeList(kPortModeTexts.begin(), kPortModeTexts.end()) {}
 
-void DeviceDialog::Load(State& s, DeviceCapsSource& caps, const DeviceSettingsText& settings, tz::Host* host) {
+void DeviceSelection::Load(State& s, DeviceCapsSource& caps, const DeviceSettingsText& settings, tz::Host* host) {
   if (Loaded) return;
   Loaded = true;
   const std::string preferred = caps.PreferredOutput();
@@ -88,8 +88,8 @@ void DeviceDialog::Load(State& s, DeviceCapsSource& caps, const DeviceSettingsTe
   const bool mapper = caps.GetOutCaps(kMidiMapper, OutCaps[n], error);
   for (int id = 0; id <= n; ++id) {
     if (id == n && !mapper) break;
-    lstOut.push_back({OutCaps[id].szPname, id == n ? kMidiMapper : 0});
-    if (Preferred(OutCaps[id].szPname, preferred)) lstOutIndex = id;
+    outputList.push_back({OutCaps[id].szPname, id == n ? kMidiMapper : 0});
+    if (Preferred(OutCaps[id].szPname, preferred)) outputIndex = id;
   }
   if (!mapper) OutCaps.pop_back();
 
@@ -103,34 +103,34 @@ void DeviceDialog::Load(State& s, DeviceCapsSource& caps, const DeviceSettingsTe
     }
   }
   for (int id = 0; id < m; ++id) {
-    lstIn.push_back({InCaps[id].szPname, 0});
-    if (InCaps[id].szPname.find("MPU-401") != std::string::npos) lstInIndex = id;
+    inputList.push_back({InCaps[id].szPname, 0});
+    if (InCaps[id].szPname.find("MPU-401") != std::string::npos) inputIndex = id;
   }
   ApplySettings(settings, host);
 }
 
-void DeviceDialog::ApplySettings(const DeviceSettingsText& settings, tz::Host* host) {
-  ApplyIndex(settings.IN, lstIn.size(), lstInIndex);
+void DeviceSelection::ApplySettings(const DeviceSettingsText& settings, tz::Host* host) {
+  ApplyIndex(settings.IN, inputList.size(), inputIndex);
   if (host) host->DoEvents();
-  ApplyIndex(settings.OUT, lstOut.size(), lstOutIndex);
+  ApplyIndex(settings.OUT, outputList.size(), outputIndex);
   if (host) host->DoEvents();
   // No stored mode (or one outside the list): play through the output when there is one.
   const auto mode = StoredIndex(settings.Method);
-  const int fallback = lstOut.empty() ? 0 : 1;
-  Combo1Index = (mode && *mode >= 0 && *mode < static_cast<int>(Combo1.size())) ? *mode : fallback;
+  const int fallback = outputList.empty() ? 0 : 1;
+  portModeIndex = (mode && *mode >= 0 && *mode < static_cast<int>(portModeList.size())) ? *mode : fallback;
   if (host) host->DoEvents();
 }
 
-std::string DeviceDialog::PropertiesText() const {
+std::string DeviceSelection::PropertiesText() const {
   std::string t;
-  const bool haveIn = lstInIndex >= 0 && static_cast<size_t>(lstInIndex) < InCaps.size();
-  t += "I N : " + (haveIn ? lstIn[lstInIndex].text : std::string("(no device)")) + kCrLf;
-  if (haveIn) CapsLines(t, InCaps[lstInIndex].wMid, InCaps[lstInIndex].wPid, InCaps[lstInIndex].vDriverVersion);
+  const bool haveIn = inputIndex >= 0 && static_cast<size_t>(inputIndex) < InCaps.size();
+  t += "I N : " + (haveIn ? inputList[inputIndex].text : std::string("(no device)")) + kCrLf;
+  if (haveIn) CapsLines(t, InCaps[inputIndex].wMid, InCaps[inputIndex].wPid, InCaps[inputIndex].vDriverVersion);
   t += kCrLf;
-  const bool haveOut = lstOutIndex >= 0 && static_cast<size_t>(lstOutIndex) < OutCaps.size();
-  t += "O U T : " + (haveOut ? lstOut[lstOutIndex].text : std::string("(no device)")) + kCrLf;
+  const bool haveOut = outputIndex >= 0 && static_cast<size_t>(outputIndex) < OutCaps.size();
+  t += "O U T : " + (haveOut ? outputList[outputIndex].text : std::string("(no device)")) + kCrLf;
   if (haveOut) {
-    const OutCapsRecord& c = OutCaps[lstOutIndex];
+    const OutCapsRecord& c = OutCaps[outputIndex];
     CapsLines(t, c.wMid, c.wPid, c.vDriverVersion);
     t += "Technology:" + TechnologyText(c.wTechnology) + kCrLf;
     t += "Voices: " + HexText(c.wVoices) + kCrLf;

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "midi/DeviceDialog.h"
+#include "midi/DeviceSelection.h"
 #include "midi/MidiState.h"
 
 namespace tz { class Host; class IniDocument; }
 
-namespace app {
+namespace midi {
 
 // Settings that belong to the main window rather than to the shared MIDI state.
 struct WindowSettings {
@@ -44,7 +44,7 @@ midi::DeviceSettingsText ReadDeviceSettings(const std::string& fileName, tz::Hos
 // Writes every key of the shut-down pass in its order (all but the two map paths) in one
 // temporary-file-and-rename. `volumeLevel` is the volume bar's level. False when the file could
 // not be written.
-bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const midi::DeviceSelection& d,
+bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const midi::DeviceChoice& d,
                            int volumeLevel, const std::string& fileName);
 
 // Writes one map path ("FRETMAP" or "HDMAP" of section "General") at once.
@@ -53,4 +53,4 @@ bool WriteMapPath(const std::string& key, const std::string& path, const std::st
 // Key names of the channel table: base + channel number, nothing for channel 0.
 std::string ChannelKey(const char* base, int channel);
 
-}  // namespace app
+}  // namespace midi

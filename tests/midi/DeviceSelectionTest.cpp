@@ -6,7 +6,7 @@
 
 #include "common/Clock.h"
 #include "common/ScriptedHost.h"
-#include "midi/DeviceDialog.h"
+#include "midi/DeviceSelection.h"
 #include "midi/MidiBackend.h"
 #include "midi/RecorderBackend.h"
 
@@ -50,37 +50,37 @@ struct Fixture {
   midi::State s;
   tz::ScriptedHost host;
   FakeCaps caps;
-  midi::DeviceDialog dlg;
+  midi::DeviceSelection dlg;
   Fixture() { s.Host = &host; }
   void Load(midi::DeviceSettingsText st = {}) { dlg.Load(s, caps, st, &host); }
 };
 
-TEST(DeviceDialog, FillsTheListsInDeviceOrderWithTheMapperLast) {
+TEST(DeviceSelection, FillsTheListsInDeviceOrderWithTheMapperLast) {
   Fixture f;
   f.caps.outs = {Out("Synth A"), Out("Port B")};
   f.caps.ins = {In("Keys")};
   f.Load();
-  ASSERT_EQ(f.dlg.lstOut.size(), 3u);
-  EXPECT_EQ(f.dlg.lstOut[0].text, "Synth A");
-  EXPECT_EQ(f.dlg.lstOut[0].itemData, 0);
-  EXPECT_EQ(f.dlg.lstOut[2].text, "Microsoft MIDI Mapper");
-  EXPECT_EQ(f.dlg.lstOut[2].itemData, -1);
-  ASSERT_EQ(f.dlg.lstIn.size(), 1u);
-  EXPECT_EQ(f.dlg.Combo1, (std::vector<std::string>{"All ports close", "Midi Out w/mouse or .HDS song play",
+  ASSERT_EQ(f.dlg.outputList.size(), 3u);
+  EXPECT_EQ(f.dlg.outputList[0].text, "Synth A");
+  EXPECT_EQ(f.dlg.outputList[0].itemData, 0);
+  EXPECT_EQ(f.dlg.outputList[2].text, "Microsoft MIDI Mapper");
+  EXPECT_EQ(f.dlg.outputList[2].itemData, -1);
+  ASSERT_EQ(f.dlg.inputList.size(), 1u);
+  EXPECT_EQ(f.dlg.portModeList, (std::vector<std::string>{"All ports close", "Midi Out w/mouse or .HDS song play",
                                                      "Midi kbd IN <- connect -> OUT = THRU",
                                                      "Midi kbd IN -> callback -> OUT"}));
   // No stored choice: the first entries and mode 1.
-  EXPECT_EQ(f.dlg.lstOutIndex, 0);
-  EXPECT_EQ(f.dlg.lstInIndex, 0);
-  EXPECT_EQ(f.dlg.Combo1Index, 1);
+  EXPECT_EQ(f.dlg.outputIndex, 0);
+  EXPECT_EQ(f.dlg.inputIndex, 0);
+  EXPECT_EQ(f.dlg.portModeIndex, 1);
   EXPECT_EQ(f.host.eventCalls, 3);
   // A second load changes nothing.
   f.caps.outs.push_back(Out("New"));
   f.Load();
-  EXPECT_EQ(f.dlg.lstOut.size(), 3u);
+  EXPECT_EQ(f.dlg.outputList.size(), 3u);
 }
 
-TEST(DeviceDialog, SelectionRulesOfTheFirstLoad) {
+TEST(DeviceSelection, SelectionRulesOfTheFirstLoad) {
   const struct Case {
     std::vector<const char*> outs;
     std::string preferred;
@@ -115,36 +115,36 @@ TEST(DeviceDialog, SelectionRulesOfTheFirstLoad) {
     f.caps.mapper = c.mapper;
     f.caps.preferred = c.preferred;
     f.Load(c.stored);
-    EXPECT_EQ(f.dlg.lstOutIndex, c.outIndex) << c.preferred << " OUT=" << c.stored.OUT;
-    EXPECT_EQ(f.dlg.Combo1Index, c.mode) << "Method=" << c.stored.Method;
+    EXPECT_EQ(f.dlg.outputIndex, c.outIndex) << c.preferred << " OUT=" << c.stored.OUT;
+    EXPECT_EQ(f.dlg.portModeIndex, c.mode) << "Method=" << c.stored.Method;
   }
 }
 
-TEST(DeviceDialog, InputsPreferMpu401AndTheStoredIndex) {
+TEST(DeviceSelection, InputsPreferMpu401AndTheStoredIndex) {
   Fixture f;
   f.caps.ins = {In("Keys"), In("MPU-401 in"), In("Pad")};
   f.Load();
-  EXPECT_EQ(f.dlg.lstInIndex, 1);
+  EXPECT_EQ(f.dlg.inputIndex, 1);
   Fixture g;
   g.caps.ins = f.caps.ins;
   g.Load({"2", "", ""});
-  EXPECT_EQ(g.dlg.lstInIndex, 2);
+  EXPECT_EQ(g.dlg.inputIndex, 2);
   // A stored text without a number reads as index 0 and replaces the MPU-401 choice.
   Fixture h;
   h.caps.ins = f.caps.ins;
   h.Load({"none", "", ""});
-  EXPECT_EQ(h.dlg.lstInIndex, 0);
+  EXPECT_EQ(h.dlg.inputIndex, 0);
 }
 
-TEST(DeviceDialog, AFailedCapabilityReadStopsTheLoad) {
+TEST(DeviceSelection, AFailedCapabilityReadStopsTheLoad) {
   Fixture f;
   f.caps.outs = {Out("A"), Out("B")};
   f.caps.ins = {In("K")};
   f.caps.failOut = 1;
   f.Load({"0", "0", "2"});
-  EXPECT_TRUE(f.dlg.lstOut.empty());
-  EXPECT_TRUE(f.dlg.lstIn.empty());
-  EXPECT_EQ(f.dlg.Combo1Index, -1);  // the settings are not applied
+  EXPECT_TRUE(f.dlg.outputList.empty());
+  EXPECT_TRUE(f.dlg.inputList.empty());
+  EXPECT_EQ(f.dlg.portModeIndex, -1);  // the settings are not applied
   EXPECT_EQ(f.host.MessageTexts(), (std::vector<std::string>{"OUTCaps\r\nout caps broke\r\n"}));
 
   Fixture g;
@@ -152,15 +152,15 @@ TEST(DeviceDialog, AFailedCapabilityReadStopsTheLoad) {
   g.caps.ins = {In("K")};
   g.caps.failIn = 0;
   g.Load({"0", "0", "2"});
-  EXPECT_EQ(g.dlg.lstOut.size(), 2u);
-  EXPECT_TRUE(g.dlg.lstIn.empty());
-  EXPECT_EQ(g.dlg.Combo1Index, -1);
+  EXPECT_EQ(g.dlg.outputList.size(), 2u);
+  EXPECT_TRUE(g.dlg.inputList.empty());
+  EXPECT_EQ(g.dlg.portModeIndex, -1);
   EXPECT_EQ(g.host.MessageTexts(), (std::vector<std::string>{"INCaps\r\nin caps broke\r\n"}));
-  g.dlg.lstOutIndex = 0;  // the user can still pick an output and confirm
+  g.dlg.outputIndex = 0;  // the user can still pick an output and confirm
   EXPECT_EQ(g.dlg.PropertiesText().rfind("I N : (no device)\r\n\r\nO U T : A\r\n", 0), 0u);
 }
 
-TEST(DeviceDialog, PropertiesText) {
+TEST(DeviceSelection, PropertiesText) {
   Fixture f;
   f.caps.outs = {Out("Port B", 3)};
   f.caps.ins = {In("Keys")};
@@ -174,7 +174,7 @@ TEST(DeviceDialog, PropertiesText) {
             "Technology: output port\r\nVoices: 0\r\nNotes: 0\r\nChannelMask: FFFF\r\nSupport: \r\n"
             "          volume control\r\n          separate left-right volume control\r\n"
             "\r\n");
-  f.dlg.lstOutIndex = 1;  // the mapper
+  f.dlg.outputIndex = 1;  // the mapper
   const std::string t = f.dlg.PropertiesText();
   EXPECT_NE(t.find("O U T : Microsoft MIDI Mapper\r\n"), std::string::npos);
   EXPECT_NE(t.find("Technology: MIDI mapper\r\n"), std::string::npos);
@@ -182,7 +182,7 @@ TEST(DeviceDialog, PropertiesText) {
   EXPECT_EQ(t.find("patch"), std::string::npos);
 }
 
-TEST(DeviceDialog, TechnologyAndHexTexts) {
+TEST(DeviceSelection, TechnologyAndHexTexts) {
   const char* tech[] = {"", " output port", " generic internal synth", " square wave internal synth",
                         " FM internal synth", " MIDI mapper", "", ""};
   for (uint16_t v = 0; v < 8; ++v) EXPECT_EQ(midi::TechnologyText(v), tech[v]) << v;
@@ -191,8 +191,8 @@ TEST(DeviceDialog, TechnologyAndHexTexts) {
   EXPECT_EQ(midi::HexText(0xFFFFFFFF), "FFFFFFFF");
 }
 
-TEST(DeviceDialog, TheTagMarksAConfirmedShowing) {
-  midi::DeviceDialog dlg;
+TEST(DeviceSelection, TheTagMarksAConfirmedShowing) {
+  midi::DeviceSelection dlg;
   EXPECT_EQ(dlg.Tag, "0");
   dlg.Ok();
   EXPECT_EQ(dlg.Tag, "1");
@@ -210,14 +210,14 @@ TEST(SystemDeviceCaps, TheBuiltInSynthesizerIsTheMapperAndPreferred) {
   sys.SetDefaultOutput(synthRaw, 0);
   midi::SystemDeviceCaps caps(sys);
   midi::State s;
-  midi::DeviceDialog dlg;
+  midi::DeviceSelection dlg;
   dlg.Load(s, caps, {}, nullptr);
-  ASSERT_EQ(dlg.lstOut.size(), 3u);
-  EXPECT_EQ(dlg.lstOut[0].text, sys.Outputs()[0].name);
-  EXPECT_EQ(dlg.lstOut[2].itemData, -1);
-  EXPECT_EQ(dlg.lstOutIndex, 2);  // a first run plays through the built-in synthesizer
+  ASSERT_EQ(dlg.outputList.size(), 3u);
+  EXPECT_EQ(dlg.outputList[0].text, sys.Outputs()[0].name);
+  EXPECT_EQ(dlg.outputList[2].itemData, -1);
+  EXPECT_EQ(dlg.outputIndex, 2);  // a first run plays through the built-in synthesizer
   EXPECT_EQ(dlg.OutCaps[2].wTechnology, 5);
-  EXPECT_EQ(dlg.lstIn.size(), 1u);
+  EXPECT_EQ(dlg.inputList.size(), 1u);
   EXPECT_NE(dlg.PropertiesText().find("Technology: MIDI mapper"), std::string::npos);
 }
 

@@ -1,4 +1,4 @@
-#include "editor/Form2.h"
+#include "app/PolyDurEditorWindow.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -37,7 +37,7 @@ QPushButton* NewButton(QWidget* client, const QString& text, const QString& tip)
 
 }  // namespace
 
-Form2::Form2(tz::Host& host, std::string MusicFolder, OpenDialogFn openDialog, SaveDialogFn saveDialog,
+PolyDurEditorWindow::PolyDurEditorWindow(tz::Host& host, std::string MusicFolder, OpenDialogFn openDialog, SaveDialogFn saveDialog,
              CaptionFn caption, QWidget* owner)
     : QDialog(owner),
       host_(host),
@@ -67,13 +67,13 @@ Form2::Form2(tz::Host& host, std::string MusicFolder, OpenDialogFn openDialog, S
   Refresh();
 }
 
-void Form2::Place(QWidget* control, int left, int top, int width, int height) const {
+void PolyDurEditorWindow::Place(QWidget* control, int left, int top, int width, int height) const {
   const int dx = logicalDpiX(), dy = logicalDpiY();
   control->setGeometry(left * dx / kTwipsPerInch, top * dy / kTwipsPerInch, width * dx / kTwipsPerInch,
                        height * dy / kTwipsPerInch);
 }
 
-QLabel* Form2::NewLabel(QWidget* client, const QString& text, int left, int top, int width, int height) {
+QLabel* PolyDurEditorWindow::NewLabel(QWidget* client, const QString& text, int left, int top, int width, int height) {
   auto* label = new QLabel(text, client);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -87,7 +87,7 @@ QLabel* Form2::NewLabel(QWidget* client, const QString& text, int left, int top,
   return label;
 }
 
-void Form2::BuildMenu(QWidget* menuHost) {
+void PolyDurEditorWindow::BuildMenu(QWidget* menuHost) {
   auto* bar = new QMenuBar(menuHost);
   layout()->setMenuBar(bar);
   QMenu* file = bar->addMenu("&File");
@@ -97,12 +97,12 @@ void Form2::BuildMenu(QWidget* menuHost) {
   mnuFileExit = file->addAction("E&xit");
 }
 
-void Form2::BuildControls(QWidget* client) {
-  List1 = new QListWidget(client);
-  List1->setObjectName("List1");
-  List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  List1->setFont(EditorFont("Courier New"));
-  Place(List1, 360, 240, 3975, 3900);
+void PolyDurEditorWindow::BuildControls(QWidget* client) {
+  lineList = new QListWidget(client);
+  lineList->setObjectName("List1");
+  lineList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lineList->setFont(EditorFont("Courier New"));
+  Place(lineList, 360, 240, 3975, 3900);
   NewLabel(client,
            "This screen can be used to edit note lines under the '[Notes]' section in PolyDur syntax files.  For "
            "other editing, just edit as plain text in a word processor or spreadsheet program.",
@@ -115,10 +115,10 @@ void Form2::BuildControls(QWidget* client) {
   NewLabel(client,
            "This program will add a default hammered dulcimer bridge # at the end of each note if necessary", 4680,
            2760, 4575, 495);
-  cmdDelete = NewButton(client, "&Delete line(s)", "Delete selected lines");
-  Place(cmdDelete, 4680, 3480, 1335, 495);
-  cmdInsert = NewButton(client, "&Insert lines", "Insert lines");
-  Place(cmdInsert, 6360, 3480, 1335, 495);
+  deleteButton = NewButton(client, "&Delete line(s)", "Delete selected lines");
+  Place(deleteButton, 4680, 3480, 1335, 495);
+  insertButton = NewButton(client, "&Insert lines", "Insert lines");
+  Place(insertButton, 6360, 3480, 1335, 495);
   for (int k = 0; k < editor::kNoteFieldCount; ++k) {
     auto* field = new QLineEdit(client);
     field->setObjectName(QString("Text1_%1").arg(k));
@@ -126,11 +126,11 @@ void Form2::BuildControls(QWidget* client) {
     field->installEventFilter(this);
     Place(field, kFieldX[k % 6], kFieldY[k / 6], 975, 360);
     if (k % 6 != 5) NewLabel(client, "/", kFieldX[k % 6] + 1035, kFieldY[k / 6] + 60, 120, 300);
-    Text1[k] = field;
+    noteFields[k] = field;
   }
   NewLabel(client, "eg. 16A#++", 120, 4920, 1215, 255);
-  lblPercussion = NewLabel(client, "Percussion", 3960, 5040, 975, 255);
-  lblPercussion->setToolTip("GM specifies Track 10 is percussion only");
+  percussionLabel = NewLabel(client, "Percussion", 3960, 5040, 975, 255);
+  percussionLabel->setToolTip("GM specifies Track 10 is percussion only");
   NewLabel(client, "------->", 7560, 4920, 615, 255);
   // The bracket from both rows of fields to the two buttons at the right.
   for (const auto& [left, top, width, height] : {std::array<int, 4>{7440, 4620, 15, 840},
@@ -140,45 +140,45 @@ void Form2::BuildControls(QWidget* client) {
     line->setFrameShape(width > height ? QFrame::HLine : QFrame::VLine);
     Place(line, left, top, width, height);
   }
-  cmdAppend = NewButton(client, "&Append", "Append to the end of the song");
-  Place(cmdAppend, 8160, 4433, 1095, 375);
-  cmdChange = NewButton(client, "&Change", "Change selected line");
-  Place(cmdChange, 8160, 5273, 1095, 375);
-  cmdTest = NewButton(client, "&Test beats...", "Test # of beats/measure");
-  Place(cmdTest, 2640, 5880, 1335, 375);
-  cmdExit = NewButton(client, "E&xit", QString());
-  Place(cmdExit, 5625, 5880, 1215, 375);
+  appendButton = NewButton(client, "&Append", "Append to the end of the song");
+  Place(appendButton, 8160, 4433, 1095, 375);
+  changeButton = NewButton(client, "&Change", "Change selected line");
+  Place(changeButton, 8160, 5273, 1095, 375);
+  testButton = NewButton(client, "&Test beats...", "Test # of beats/measure");
+  Place(testButton, 2640, 5880, 1335, 375);
+  exitButton = NewButton(client, "E&xit", QString());
+  Place(exitButton, 5625, 5880, 1215, 375);
 }
 
-void Form2::Connect() {
-  connect(List1, &QListWidget::itemSelectionChanged, this, &Form2::List1_SelectionChanged);
-  connect(List1, &QListWidget::currentRowChanged, this, &Form2::List1_CurrentChanged);
+void PolyDurEditorWindow::Connect() {
+  connect(lineList, &QListWidget::itemSelectionChanged, this, &PolyDurEditorWindow::LineSelectionChanged);
+  connect(lineList, &QListWidget::currentRowChanged, this, &PolyDurEditorWindow::CurrentLineChanged);
   for (int k = 0; k < editor::kNoteFieldCount; ++k)
-    connect(Text1[k], &QLineEdit::textEdited, this, [this, k](const QString& text) {
+    connect(noteFields[k], &QLineEdit::textEdited, this, [this, k](const QString& text) {
       model_.Fields[k] = text.toStdString();
     });
-  connect(cmdAppend, &QPushButton::clicked, this, [this] {
+  connect(appendButton, &QPushButton::clicked, this, [this] {
     model_.AppendOrChange(false);
     Refresh();
   });
-  connect(cmdChange, &QPushButton::clicked, this, [this] {
+  connect(changeButton, &QPushButton::clicked, this, [this] {
     model_.AppendOrChange(true);
     Refresh();
   });
-  connect(cmdDelete, &QPushButton::clicked, this, [this] {
+  connect(deleteButton, &QPushButton::clicked, this, [this] {
     model_.DeleteOrInsert(false);
     Refresh();
   });
-  connect(cmdInsert, &QPushButton::clicked, this, [this] {
+  connect(insertButton, &QPushButton::clicked, this, [this] {
     model_.DeleteOrInsert(true);
     Refresh();
   });
-  connect(cmdTest, &QPushButton::clicked, this, [this] {
+  connect(testButton, &QPushButton::clicked, this, [this] {
     editor::RunBeatChecker(model_, host_);
     Refresh();
   });
-  connect(cmdExit, &QPushButton::clicked, this, &Form2::RequestClose);
-  connect(mnuFileExit, &QAction::triggered, this, &Form2::RequestClose);
+  connect(exitButton, &QPushButton::clicked, this, &PolyDurEditorWindow::RequestClose);
+  connect(mnuFileExit, &QAction::triggered, this, &PolyDurEditorWindow::RequestClose);
   connect(mnuFileNew, &QAction::triggered, this, [this] {
     model_.New();
     Refresh();
@@ -193,44 +193,44 @@ void Form2::Connect() {
   });
 }
 
-std::string Form2::PickOpen(const std::string& folder, const std::string& file) {
+std::string PolyDurEditorWindow::PickOpen(const std::string& folder, const std::string& file) {
   if (!openDialog_) return {};
   return openDialog_(this, "hds", kFilter, kOpenFlags, folder, "Open an .HDS file", 1, file);
 }
 
-std::string Form2::PickSave(const std::string& folder, const std::string& file) {
+std::string PolyDurEditorWindow::PickSave(const std::string& folder, const std::string& file) {
   if (!saveDialog_) return {};
   return saveDialog_(this, "hds", kFilter, kSaveFlags, file, folder, "", 1);
 }
 
-void Form2::Refresh() {
+void PolyDurEditorWindow::Refresh() {
   refreshing_ = true;
   RefreshList();
   RefreshFields();
-  cmdChange->setEnabled(model_.ChangeEnabled);
+  changeButton->setEnabled(model_.ChangeEnabled);
   mnuFileSave->setEnabled(model_.SaveEnabled);
-  QPushButton* defaultButton = model_.Default == editor::DefaultButton::Change ? cmdChange : cmdAppend;
-  cmdAppend->setDefault(defaultButton == cmdAppend);
-  cmdChange->setDefault(defaultButton == cmdChange);
+  QPushButton* defaultButton = model_.Default == editor::DefaultButton::Change ? changeButton : appendButton;
+  appendButton->setDefault(defaultButton == appendButton);
+  changeButton->setDefault(defaultButton == changeButton);
   refreshing_ = false;
   ApplyFocus();
 }
 
-void Form2::RefreshList() {
+void PolyDurEditorWindow::RefreshList() {
   const auto& lines = model_.Lines;
-  bool same = List1->count() == static_cast<int>(lines.size());
-  for (int i = 0; same && i < List1->count(); ++i) same = List1->item(i)->text().toStdString() == lines[i];
+  bool same = lineList->count() == static_cast<int>(lines.size());
+  for (int i = 0; same && i < lineList->count(); ++i) same = lineList->item(i)->text().toStdString() == lines[i];
   if (!same) {
-    List1->clear();
-    for (const std::string& line : lines) List1->addItem(QString::fromStdString(line));
+    lineList->clear();
+    for (const std::string& line : lines) lineList->addItem(QString::fromStdString(line));
   }
-  if (model_.Current >= 0) List1->setCurrentRow(model_.Current, QItemSelectionModel::NoUpdate);
-  for (int i = 0; i < List1->count(); ++i) List1->item(i)->setSelected(model_.Selected[i]);
+  if (model_.Current >= 0) lineList->setCurrentRow(model_.Current, QItemSelectionModel::NoUpdate);
+  for (int i = 0; i < lineList->count(); ++i) lineList->item(i)->setSelected(model_.Selected[i]);
 }
 
-void Form2::RefreshFields() {
+void PolyDurEditorWindow::RefreshFields() {
   for (int k = 0; k < editor::kNoteFieldCount; ++k) {
-    QLineEdit* field = Text1[k];
+    QLineEdit* field = noteFields[k];
     const QString text = QString::fromStdString(model_.Fields[k]);
     if (field->text() != text) field->setText(text);
     field->setEnabled(model_.FieldEnabled[k]);
@@ -241,18 +241,18 @@ void Form2::RefreshFields() {
   }
 }
 
-void Form2::ApplyFocus() {
-  if (model_.Focus == editor::FocusTarget::Field1) Text1[0]->setFocus();
-  if (model_.Focus == editor::FocusTarget::List) List1->setFocus();
+void PolyDurEditorWindow::ApplyFocus() {
+  if (model_.Focus == editor::FocusTarget::Field1) noteFields[0]->setFocus();
+  if (model_.Focus == editor::FocusTarget::List) lineList->setFocus();
   model_.Focus = editor::FocusTarget::None;
 }
 
-void Form2::List1_SelectionChanged() {
+void PolyDurEditorWindow::LineSelectionChanged() {
   if (refreshing_) return;
-  for (int i = 0; i < List1->count(); ++i) model_.SetSelected(i, List1->item(i)->isSelected());
+  for (int i = 0; i < lineList->count(); ++i) model_.SetSelected(i, lineList->item(i)->isSelected());
 }
 
-void Form2::List1_CurrentChanged(int row) {
+void PolyDurEditorWindow::CurrentLineChanged(int row) {
   if (refreshing_ || row < 0) return;
   model_.SetCurrent(row);
   refreshing_ = true;
@@ -260,27 +260,27 @@ void Form2::List1_CurrentChanged(int row) {
   refreshing_ = false;
 }
 
-bool Form2::eventFilter(QObject* watched, QEvent* event) {
+bool PolyDurEditorWindow::eventFilter(QObject* watched, QEvent* event) {
   // A note field that gets the focus has its whole text selected (after the click has placed the caret).
   if (event->type() == QEvent::FocusIn)
     if (auto* field = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, field, &QLineEdit::selectAll);
   return QDialog::eventFilter(watched, event);
 }
 
-void Form2::ShowEditor() {
+void PolyDurEditorWindow::ShowEditor() {
   show();
   raise();
   activateWindow();
 }
 
-void Form2::RequestClose() {
+void PolyDurEditorWindow::RequestClose() {
   pendingMode_ = editor::CloseMode::Code;
   close();
 }
 
-void Form2::reject() { RequestClose(); }
+void PolyDurEditorWindow::reject() { RequestClose(); }
 
-void Form2::closeEvent(QCloseEvent* event) {
+void PolyDurEditorWindow::closeEvent(QCloseEvent* event) {
   const editor::CloseMode mode = pendingMode_;
   pendingMode_ = editor::CloseMode::CloseBox;
   const editor::CloseDecision decision = model_.QueryUnload(mode, isVisible());
@@ -292,7 +292,7 @@ void Form2::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
-bool Form2::Unload(editor::CloseMode mode) {
+bool PolyDurEditorWindow::Unload(editor::CloseMode mode) {
   const editor::CloseDecision decision = model_.QueryUnload(mode, isVisible());
   if (decision == editor::CloseDecision::Hide) hide();
   return decision == editor::CloseDecision::Close;

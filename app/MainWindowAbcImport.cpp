@@ -4,7 +4,7 @@
 #include "app/AbcTuneDialog.h"
 #include "app/FileDialogs.h"
 #include "app/SongListModel.h"
-#include "app/frmMidi.h"
+#include "app/MainWindow.h"
 #include "player/Player.h"
 #include "song/SongReader.h"
 #include "song/abc/AbcReader.h"
@@ -26,7 +26,7 @@ std::string MessagesBoxText(abc::AbcConversion conversion) {
 
 }  // namespace
 
-void frmMidi::mnuImportAbc_Click() {
+void MainWindow::mnuImportAbc_Click() {
   const std::string folder = abcOpenedBefore_ ? std::string() : state_.MusicFolder;
   abcOpenedBefore_ = true;
   const std::string path = app::OpenFileDialog(this, "abc", "ABC tunes|*.abc|All Files|*.*",
@@ -40,7 +40,7 @@ void frmMidi::mnuImportAbc_Click() {
   ImportAbc(path);
 }
 
-bool frmMidi::ImportAbc(const std::string& path, std::optional<int> tuneNumber) {
+bool MainWindow::ImportAbc(const std::string& path, std::optional<int> tuneNumber) {
   const std::optional<std::string> bytes = song::ReadFileBytes(path);
   if (!bytes) {
     host_->MsgBox(song::CannotOpenText(path), tz::Buttons::OK, tz::Icon::Exclamation, tz::kAppTitle);
@@ -62,8 +62,8 @@ bool frmMidi::ImportAbc(const std::string& path, std::optional<int> tuneNumber) 
   abc::AbcSong loaded = abc::LoadAbcSong(*bytes, *entry, path, SongHeader, *host_);
   SongHeader = std::move(loaded.song.Header);
   state_.ChannelCount = loaded.song.ChannelCount;
-  List1Model->SetLines(std::move(loaded.song.Lines));
-  player_->SetSong(SongHeader, List1Model->Lines());
+  lineListModel->SetLines(std::move(loaded.song.Lines));
+  player_->SetSong(SongHeader, lineListModel->Lines());
   CreateFormCaption(path + " - " + SongHeader.SongName, false);
   host_->SetPointer(tz::Pointer::Default);
   if (!loaded.conversion.messages.empty())
