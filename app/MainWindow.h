@@ -35,7 +35,8 @@ class WindowPlayerView;
 class VolumeBar;
 }  // namespace app
 namespace midi { class MidiSystem; class SoundCommands; }
-namespace maps { class PictureBoxView; class KeyboardPlay; }
+namespace maps { class KeyboardPlay; }
+namespace app { class PictureBoxView; }
 namespace player { class Player; class PlayerView; }
 class DeviceDialog;
 class RecordOptionsDialog;

@@ -10,10 +10,9 @@
 #include "midi/MidiState.h"
 
 namespace tz { class Host; }
+namespace midi { struct WindowSettings; }
 
 namespace app {
-
-struct midi::WindowSettings;
 
 inline constexpr std::array<const char*, 6> kDynNames = {"Pianissimo (pp)", "Piano (p)",   "Mezzo-piano (mp)",
                                                          "Mezzo-forte (mf)", "Forte (f)", "Fortissimo (ff)"};

@@ -6,7 +6,7 @@
 
 namespace app {
 
-PictureBoxView::PictureBoxView(PictureBox& box, bool autoSize, QWidget* parent)
+PictureBoxView::PictureBoxView(maps::PictureBox& box, bool autoSize, QWidget* parent)
     : QWidget(parent), box_(box), autoSize_(autoSize) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   // A click takes the focus, so a channel panel field being left stores what was typed before

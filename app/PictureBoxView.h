@@ -13,7 +13,7 @@ class PictureBoxView : public QWidget {
 
  public:
   // autoSize: the widget takes the size of the box's picture, as the instrument pictures do.
-  PictureBoxView(PictureBox& box, bool autoSize, QWidget* parent = nullptr);
+  PictureBoxView(maps::PictureBox& box, bool autoSize, QWidget* parent = nullptr);
   ~PictureBoxView() override;
 
  signals:
@@ -30,7 +30,7 @@ class PictureBoxView : public QWidget {
  private:
   void BoxChanged();
 
-  PictureBox& box_;
+  maps::PictureBox& box_;
   bool autoSize_;
 };
 

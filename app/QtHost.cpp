@@ -7,7 +7,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
-#include <QTimer>
+
+#include "common/EventLoop.h"
 
 namespace tz {
 namespace {
@@ -110,16 +111,6 @@ std::optional<std::string> QtHost::InputBox(const std::string& prompt, const std
 }
 
 void QtHost::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-void RunEventLoopFor(int maxMs) {
-  if (maxMs <= 0) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return;
-  }
-  QEventLoop loop;
-  QTimer::singleShot(maxMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 void QtHost::WaitEvents(int maxMs) { RunEventLoopFor(maxMs); }
 

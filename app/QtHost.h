@@ -8,9 +8,6 @@ class QWidget;
 
 namespace tz {
 
-// Runs the event loop for up to maxMs, sleeping in the system until an event or the time arrives.
-void RunEventLoopFor(int maxMs);
-
 // The flags of a dialog: a title and a close button, no minimise or maximise button.
 Qt::WindowFlags DialogFlags();
 // Makes `dialog` a dialog to the window manager: a title and a close button, no minimise or

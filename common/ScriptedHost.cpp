@@ -1,10 +1,10 @@
 #include "common/ScriptedHost.h"
 
-#include "app/QtHost.h"
-
 #include <QCoreApplication>
 #include <chrono>
 #include <thread>
+
+#include "common/EventLoop.h"
 
 namespace tz {
 
