@@ -74,6 +74,4 @@ bool StopSignal::Wait(int maxMs) const {
   return Raised();
 }
 
-void StopSignal::Raise() { OnSignal(SIGINT); }
-
 }  // namespace cli

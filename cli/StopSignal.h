@@ -16,8 +16,6 @@ class StopSignal {
   bool Raised() const;
   // Sleeps until the signal arrives or maxMs pass; returns Raised().
   bool Wait(int maxMs) const;
-  // For tests: behaves as if Ctrl-C had been pressed.
-  void Raise();
 
  private:
   int readFd_ = -1;

@@ -10,6 +10,13 @@
 
 namespace midi {
 
+// The texts every backend gives for the same two failures: an index past its list, and a listed
+// port that went away (`listedName` as the device dialog lists it, "JACK: midi-monitor:input").
+inline constexpr const char* kBadDeviceIdText = "The specified device identifier is out of range.";
+inline std::string DeviceGoneText(const std::string& listedName) {
+  return "The MIDI device \"" + listedName + "\" is no longer available.";
+}
+
 // An open output port. Sends return false on failure; they never block for long or show anything.
 class MidiOutput {
  public:

@@ -6,16 +6,10 @@ namespace midi {
 
 namespace {
 
-const char* const kBadDeviceId = "The specified device identifier is out of range.";
-
 template <class Names>
 int IndexOf(const Names& names, const std::string& name) {
   const auto it = std::find(names.begin(), names.end(), name);
   return it == names.end() ? -1 : static_cast<int>(it - names.begin());
-}
-
-std::string GoneText(const std::string& name) {
-  return "The MIDI device \"" + name + "\" is no longer available.";
 }
 
 std::vector<MidiSystem::Port> ListPorts(const std::vector<std::unique_ptr<MidiBackend>>& backends, bool outputs) {
@@ -33,7 +27,7 @@ std::vector<MidiSystem::Port> ListPorts(const std::vector<std::unique_ptr<MidiBa
 std::unique_ptr<MidiOutput> MidiBackend::OpenOutputNamed(const std::string& name, std::string& error) {
   const int index = IndexOf(OutputNames(), name);
   if (index < 0) {
-    error = GoneText(ApiName() + ": " + name);
+    error = DeviceGoneText(ApiName() + ": " + name);
     return nullptr;
   }
   return OpenOutput(index, error);
@@ -43,7 +37,7 @@ std::unique_ptr<MidiInput> MidiBackend::OpenInputNamed(const std::string& name, 
                                                        std::string& error) {
   const int index = IndexOf(InputNames(), name);
   if (index < 0) {
-    error = GoneText(ApiName() + ": " + name);
+    error = DeviceGoneText(ApiName() + ": " + name);
     return nullptr;
   }
   return OpenInput(index, std::move(callback), error);
@@ -80,7 +74,7 @@ std::unique_ptr<MidiOutput> MidiSystem::OpenOutput(int deviceId, std::string& er
   }
   if (!outputsShown_) Outputs();
   if (deviceId < 0 || static_cast<size_t>(deviceId) >= shownOutputs_.size()) {
-    error = kBadDeviceId;
+    error = kBadDeviceIdText;
     return nullptr;
   }
   const Port& port = shownOutputs_[deviceId];
@@ -90,7 +84,7 @@ std::unique_ptr<MidiOutput> MidiSystem::OpenOutput(int deviceId, std::string& er
 std::unique_ptr<MidiInput> MidiSystem::OpenInput(int deviceId, InputCallback callback, std::string& error) {
   if (!inputsShown_) Inputs();
   if (deviceId < 0 || static_cast<size_t>(deviceId) >= shownInputs_.size()) {
-    error = kBadDeviceId;
+    error = kBadDeviceIdText;
     return nullptr;
   }
   const Port& port = shownInputs_[deviceId];

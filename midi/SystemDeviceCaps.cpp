@@ -84,7 +84,7 @@ bool SystemDeviceCaps::GetOutCaps(int id, OutCapsRecord& caps, std::string& erro
     return true;
   }
   if (id < 0 || id >= static_cast<int>(outNames_.size())) {
-    error = "The specified device identifier is out of range.";
+    error = kBadDeviceIdText;
     return false;
   }
   const std::string& api = outApis_[id];
@@ -98,7 +98,7 @@ bool SystemDeviceCaps::GetOutCaps(int id, OutCapsRecord& caps, std::string& erro
 bool SystemDeviceCaps::GetInCaps(int id, InCapsRecord& caps, std::string& error) {
   List();
   if (id < 0 || id >= static_cast<int>(inNames_.size())) {
-    error = "The specified device identifier is out of range.";
+    error = kBadDeviceIdText;
     return false;
   }
   caps = {kUnregisteredMaker, ProductId(inApis_[id]), DriverVersion(inApis_[id]), inNames_[id]};

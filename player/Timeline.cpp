@@ -4,16 +4,9 @@
 #include <map>
 
 #include "player/RunTimeError.h"
+#include "player/TimelineSort.h"
 
 namespace player {
-
-namespace {
-
-bool Less(const TimelineEvent& a, const TimelineEvent& b) {
-  return a.Time < b.Time || (a.Time == b.Time && a.Voice < b.Voice);
-}
-
-}  // namespace
 
 TimelineEvent& Timeline::at(int index) {
   if (index < 1 || index > Count()) throw RunTimeError(kSubscriptOutOfRange);
@@ -37,27 +30,6 @@ bool Timeline::WaitsBetween(int from, int to) const {
 TimelineEvent& Timeline::Append(TimelineEvent&& e) {
   if (entries_.size() - 1 >= capacity_) throw RunTimeError(kSubscriptOutOfRange);
   return entries_.emplace_back(std::move(e));
-}
-
-// Gap halving with a bubble pass per gap; the order of equal entries is part of the behaviour.
-void Timeline::ShellSort(std::vector<TimelineEvent>& a) {
-  const long n = static_cast<long>(a.size()) - 1;
-  long gap = (n + 1) / 2;
-  while (gap > 0) {
-    long limit = n - gap;
-    long last;
-    do {
-      last = 0;
-      for (long o = 1; o <= limit; ++o) {
-        if (Less(a[o + gap], a[o])) {
-          std::swap(a[o + gap], a[o]);
-          last = o;
-        }
-      }
-      limit = last - gap;
-    } while (last != 0);
-    gap /= 2;
-  }
 }
 
 // The first entry of a line (in Timeline order) keeps its ending mark.
@@ -119,7 +91,7 @@ bool Timeline::Build(const EventGrid& grid, int itemCount, bool wholeSong, const
     Append(std::move(end));
   }
 
-  ShellSort(entries_);
+  SortTimeline(entries_);
   const int n = Count();
   for (int i = 1; i < n; ++i) {
     try {

@@ -44,9 +44,6 @@ class Timeline {
   // True when an entry from `from` up to (not including) `to` waits before the next one.
   bool WaitsBetween(int from, int to) const;
 
-  // The exact shell sort of the player, exposed for tests: by Time, then Voice, entries 1..n.
-  static void ShellSort(std::vector<TimelineEvent>& oneBased);
-
  private:
   TimelineEvent& Append(TimelineEvent&& e);
   void OneEndingMarkPerLine();

@@ -61,10 +61,6 @@ int RtIndexOf(Rt& rt, const std::string& name) {
   return -1;
 }
 
-std::string GoneText(const std::string& apiName, const std::string& name) {
-  return "The MIDI device \"" + apiName + ": " + name + "\" is no longer available.";
-}
-
 std::string ApiDisplayName(RtMidi::Api api) {
   switch (api) {
     case RtMidi::LINUX_ALSA: return "ALSA";
@@ -310,7 +306,7 @@ std::vector<std::string> RtMidiBackend::InputNames() {
 std::unique_ptr<MidiOutput> RtMidiBackend::OpenOutput(int index, std::string& error) {
   if (outputNames_.empty()) OutputNames();
   if (index < 0 || static_cast<size_t>(index) >= outputNames_.size()) {
-    error = "The specified device identifier is out of range.";
+    error = kBadDeviceIdText;
     return nullptr;
   }
   return OpenOutputNamed(outputNames_[index], error);
@@ -319,7 +315,7 @@ std::unique_ptr<MidiOutput> RtMidiBackend::OpenOutput(int index, std::string& er
 std::unique_ptr<MidiInput> RtMidiBackend::OpenInput(int index, InputCallback callback, std::string& error) {
   if (inputNames_.empty()) InputNames();
   if (index < 0 || static_cast<size_t>(index) >= inputNames_.size()) {
-    error = "The specified device identifier is out of range.";
+    error = kBadDeviceIdText;
     return nullptr;
   }
   return OpenInputNamed(inputNames_[index], std::move(callback), error);
@@ -338,13 +334,13 @@ std::unique_ptr<MidiOutput> RtMidiBackend::OpenOutputNamed(const std::string& na
   out->setErrorCallback(&ErrorSink::Callback, sink.get());
   const int index = RtIndexOf(*out, name);
   if (index < 0) {
-    error = sink->failed ? sink->text : GoneText(apiName_, name);
+    error = sink->failed ? sink->text : DeviceGoneText(apiName_ + ": " + name);
     return nullptr;
   }
   sink->Clear();
   out->openPort(static_cast<unsigned>(index), "output");
   if (sink->failed || !out->isPortOpen()) {
-    error = sink->failed ? sink->text : GoneText(apiName_, name);
+    error = sink->failed ? sink->text : DeviceGoneText(apiName_ + ": " + name);
     return nullptr;
   }
   return std::make_unique<RtOutput>(std::move(out), std::move(sink), api, name, apiName_ + ": " + name);
@@ -364,7 +360,7 @@ std::unique_ptr<MidiInput> RtMidiBackend::OpenInputNamed(const std::string& name
   in->setErrorCallback(&ErrorSink::Callback, sink.get());
   const int index = RtIndexOf(*in, name);
   if (index < 0) {
-    error = sink->failed ? sink->text : GoneText(apiName_, name);
+    error = sink->failed ? sink->text : DeviceGoneText(apiName_ + ": " + name);
     return nullptr;
   }
   in->ignoreTypes(false, false, false);  // SysEx, timing and sensing reach the callback
@@ -375,7 +371,7 @@ std::unique_ptr<MidiInput> RtMidiBackend::OpenInputNamed(const std::string& name
   raw->setCallback(&RtInput::OnMessage, input.get());
   raw->openPort(static_cast<unsigned>(index), "input");
   if (sinkSeen->failed || !raw->isPortOpen()) {
-    error = sinkSeen->failed ? sinkSeen->text : GoneText(apiName_, name);
+    error = sinkSeen->failed ? sinkSeen->text : DeviceGoneText(apiName_ + ": " + name);
     return nullptr;
   }
   return input;

@@ -166,7 +166,7 @@ std::vector<std::string> SynthBackend::OutputNames() {
 
 std::unique_ptr<MidiOutput> SynthBackend::OpenOutput(int index, std::string& error) {
   if (index != 0) {
-    error = "The specified device identifier is out of range.";
+    error = kBadDeviceIdText;
     return nullptr;
   }
   auto engine = engine_.lock();

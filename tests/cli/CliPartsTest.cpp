@@ -2,6 +2,7 @@
 // event printer.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 
 #include "cli/CliOptions.h"
@@ -121,7 +122,7 @@ TEST(ConsoleHost, CtrlCReachesTheStopOnceAndWakesASleepingWait) {
   host.DoEvents();
   EXPECT_EQ(stops, 0);
   tz::SteadyClock clock;
-  signal.Raise();
+  std::raise(SIGINT);  // delivered to this thread before raise returns
   const int64_t t0 = clock.NowUs();
   host.WaitEvents(5000);  // wakes at once: the signal is already there
   EXPECT_LT(clock.NowUs() - t0, 1'000'000);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "player/Timeline.h"
+#include "player/TimelineSort.h"
 
 namespace player {
 namespace {
@@ -17,7 +18,7 @@ TEST(TimelineTest, ShellSortOrdersByTimeThenVoice) {
     e.Line = i;
     a.push_back(e);
   }
-  Timeline::ShellSort(a);
+  SortTimeline(a);
   std::vector<std::pair<int, int>> got;
   for (size_t i = 1; i < a.size(); ++i) got.emplace_back(a[i].Time, a[i].Voice);
   EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 3}, {600, 1}, {600, 2}, {1200, 2}, {1500, 1}}));
@@ -31,7 +32,7 @@ TEST(TimelineTest, EqualEntriesKeepTheOrderOfThisSort) {
     e.Line = i;
     a.push_back(e);
   }
-  Timeline::ShellSort(a);
+  SortTimeline(a);
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(a[i].Line, i - 1);
 }
 
