@@ -142,7 +142,7 @@ class MainWindow : public QMainWindow {
 
   // Controls.
   QPushButton* playButton = nullptr;  // play / pause
-  QPushButton* stopButton = nullptr;  // stop
+  QPushButton* stopButton = nullptr;
   std::array<QIcon, 2> playPictures;      // the pause (0) and play (1) pictures for playButton
   QLabel* listHeading = nullptr;
   QListView* lineList = nullptr;
@@ -163,11 +163,11 @@ class MainWindow : public QMainWindow {
   QLabel* recordingLabel = nullptr;  // "Recording to .mid file"
 
   // Hosts for the widgets built elsewhere: each has an empty layout with no margins.
-  QFrame* channelPanelHost = nullptr;    // channel panel
-  QFrame* staffPictureHost = nullptr;  // staff chart
-  QFrame* fretboardPictureHost = nullptr;  // fretboard map
-  QFrame* dulcimerPictureHost = nullptr;  // dulcimer map (hidden while restored)
-  QFrame* keyboardPictureHost = nullptr;   // on-screen keyboard
+  QFrame* channelPanelHost = nullptr;
+  QFrame* staffPictureHost = nullptr;
+  QFrame* fretboardPictureHost = nullptr;
+  QFrame* dulcimerPictureHost = nullptr;  // hidden while the window is restored
+  QFrame* keyboardPictureHost = nullptr;
 
   // The widgets in those hosts.
   app::ChannelPanel* channelPanel = nullptr;

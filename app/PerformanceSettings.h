@@ -31,9 +31,9 @@ class PerformanceSettings {
  public:
   PerformanceSettings(midi::State& s, tz::Host& host);
 
-  // --- channel panel channelPanel ---
+  // --- the channel panel ---
   std::array<std::string, 3> Text{"1", "90", "64"};  // valueFields(0..2), as typed
-  int PanelChannel = 0;                              // channelPanel's tag
+  int PanelChannel = 0;                              // the panel's channel (its tag)
   std::string FrameTag() const { return std::to_string(PanelChannel); }
   std::string FrameCaption() const;
   // Called whenever the texts or the caption change from here (the widget repaints).

@@ -28,7 +28,7 @@ struct RecordHooks {
   std::function<std::string(const std::string& initialFile, const std::string& folder)> chooseFile;
   // Shows the options modally; returns when the dialog is hidden (its Tag says how).
   std::function<void(RecordForm&)> showOptions;
-  std::function<void(bool)> showRecordingLabel;  // recordingLabel
+  std::function<void(bool)> showRecordingLabel;
   std::function<void()> play;                    // the play button's click; returns at the end
 };
 

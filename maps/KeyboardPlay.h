@@ -22,7 +22,7 @@ class KeyboardPlay {
   struct Hooks {
     std::function<bool()> OutputReady;          // a port mode other than "All ports close"
     std::function<int16_t()> PanelChannel;      // the channel panel's channel, 0..15
-    std::function<void(const std::string&)> ShowNoteName;  // noteTextLabel
+    std::function<void(const std::string&)> ShowNoteName;
   };
 
   KeyboardPlay(InstrumentDisplays& displays, midi::State& s, tz::Host& host, Hooks hooks);

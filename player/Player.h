@@ -27,8 +27,8 @@ namespace player {
 
 // The window's settings that a playback reads when it starts.
 struct PlayerSettings {
-  bool ResetAllControllers = false;  // mnuSettingsResetAll
-  bool IgnoreMisMatch = false;       // mnuMisMatchIgnore
+  bool ResetAllControllers = false;
+  bool IgnoreMisMatch = false;
   bool DisplayStats = false;         // "&Calculate && display lag statistics"
   int SpeedIndex = 0;                // speedList's position: 0 "100%" .. 9 "10%"
   bool OutputReady = false;          // a port mode other than "All ports close"

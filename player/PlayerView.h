@@ -34,7 +34,7 @@ class PlayerView {
   virtual bool FretMapShown() const = 0;  // fretboardPicture holds a picture and is visible
   virtual void ClearNoteMarks() = 0;      // repaint keyboardPicture and staffPicture without marks
   virtual void RepaintFretMap() = 0;      // repaint fretboardPicture with its picture alone
-  virtual void SetNoteText(const std::string& text) = 0;  // noteTextLabel
+  virtual void SetNoteText(const std::string& text) = 0;
 
   virtual void FormEnableToggle(bool value) = 0;
   virtual void ShowPlayPicture(bool playing) = 0;  // playButton: playPictures(0) when true, playPictures(1) when false
