@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   jackd2 jack-tools midicsv python3-mido abcmidi
   xvfb xauth imagemagick
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   desktop-file-utils appstream shared-mime-info librsvg2-bin file dpkg-dev fakeroot lintian
 )
 
