@@ -2,7 +2,6 @@
 
 #include <QFocusEvent>
 #include <QFontMetrics>
-#include <algorithm>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QValidator>
+#include <algorithm>
 
 namespace app {
 namespace {
@@ -67,7 +67,8 @@ ChannelPanel::ChannelPanel(PerformanceSettings& perf, QWidget* parent) : QGroupB
     grid->addWidget(Labels[i], 0, i * 3);
     grid->addWidget(valueFields[i], 0, i * 3 + 1);
     grid->addWidget(steppers[i], 0, i * 3 + 2);
-    connect(valueFields[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { perf_.Text[i] = t.toStdString(); });
+    connect(valueFields[i], &QLineEdit::textEdited, this,
+            [this, i](const QString& t) { perf_.Text[i] = t.toStdString(); });
     connect(steppers[i], &QScrollBar::valueChanged, this, [this, i](int value) {
       if (value == 0) return;
       {

@@ -49,8 +49,9 @@ DeviceDialog::DeviceDialog(midi::State& s, tz::Host& host, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->setSpacing(3);
-  for (QWidget* w : {static_cast<QWidget*>(portModeList), static_cast<QWidget*>(listLabels[1]),
-                     static_cast<QWidget*>(inputList), static_cast<QWidget*>(listLabels[0]), static_cast<QWidget*>(outputList)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(portModeList), static_cast<QWidget*>(listLabels[1]), static_cast<QWidget*>(inputList),
+        static_cast<QWidget*>(listLabels[0]), static_cast<QWidget*>(outputList)})
     layout->addWidget(w);
   layout->addLayout(buttons);
 
@@ -90,7 +91,8 @@ void DeviceDialog::Refresh() {
 void DeviceDialog::FitEntries() {
   int widest = 0;
   const QFontMetrics fm = fontMetrics();
-  for (int i = 0; i < portModeList->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(portModeList->itemText(i)) + 40);
+  for (int i = 0; i < portModeList->count(); ++i)
+    widest = std::max(widest, fm.horizontalAdvance(portModeList->itemText(i)) + 40);
   for (QListWidget* list : {inputList, outputList}) {
     list->setTextElideMode(Qt::ElideMiddle);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -48,11 +48,11 @@ OpenWay PortalChooserWay() {
       QTimer::singleShot(0, [done] { done(false); });
       return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                                                       "org.freedesktop.portal.OpenURI", "OpenFile");
+    QDBusMessage call =
+        QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                       "org.freedesktop.portal.OpenURI", "OpenFile");
     // "ask" shows the chooser even where the desktop has a program for the type.
-    call << QString() << QVariant::fromValue(QDBusUnixFileDescriptor(file.handle()))
-         << QVariantMap{{"ask", true}};
+    call << QString() << QVariant::fromValue(QDBusUnixFileDescriptor(file.handle())) << QVariantMap{{"ask", true}};
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [done](QDBusPendingCallWatcher* w) {
       w->deleteLater();

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace tz { class Host; }
+namespace tz {
+class Host;
+}
 
 namespace app {
 

@@ -90,8 +90,8 @@ std::string OpenFileDialog(QWidget* Owner, const std::string& DefaultExt, const 
                            const std::string& InitialFolder, const std::string& Title, int16_t FilterIndex,
                            const std::string& InitialFile) {
   TzFileDialog dialog(Owner, Flags);
-  SetUpFileDialog(dialog, {FileDialogKind::Open, DefaultExt, Filter, Flags, InitialFolder, Title, FilterIndex,
-                           InitialFile});
+  SetUpFileDialog(dialog,
+                  {FileDialogKind::Open, DefaultExt, Filter, Flags, InitialFolder, Title, FilterIndex, InitialFile});
   return RunFileDialog(dialog);
 }
 
@@ -99,8 +99,8 @@ std::string SaveFileDialog(QWidget* Owner, const std::string& DefaultExt, const 
                            const std::string& InitialFile, const std::string& InitialFolder, const std::string& Title,
                            int16_t FilterIndex) {
   TzFileDialog dialog(Owner, Flags);
-  SetUpFileDialog(dialog, {FileDialogKind::Save, DefaultExt, Filter, Flags, InitialFolder, Title, FilterIndex,
-                           InitialFile});
+  SetUpFileDialog(dialog,
+                  {FileDialogKind::Save, DefaultExt, Filter, Flags, InitialFolder, Title, FilterIndex, InitialFile});
   return RunFileDialog(dialog);
 }
 

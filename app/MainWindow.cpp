@@ -14,19 +14,19 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/ChannelPanel.h"
 #include "app/CreateFormCaption.h"
 #include "app/FileDialogs.h"
-#include "app/SongListModel.h"
-#include "app/VolumeBar.h"
-#include "app/ChannelPanel.h"
 #include "app/PerformanceSettings.h"
 #include "app/RecordCommand.h"
+#include "app/SongListModel.h"
+#include "app/VolumeBar.h"
 #include "app/WindowPlayerView.h"
+#include "common/ProgramPaths.h"
 #include "maps/KeyboardPlay.h"
 #include "midi/MidiBackend.h"
 #include "midi/SoundCommands.h"
 #include "player/Player.h"
-#include "common/ProgramPaths.h"
 #include "song/SongReader.h"
 
 namespace {
@@ -132,7 +132,7 @@ void MainWindow::CreateMenus() {
   mnuGMReset = mnuSound->addAction("Send &GM reset");
   mnuDynamic = mnuSound->addMenu("Default &dynamic");
   mnuDynGroup = new QActionGroup(this);
-  const char* dynNames[] = {"Pianissimo (pp)", "Piano (p)",  "Mezzo-piano (mp)",
+  const char* dynNames[] = {"Pianissimo (pp)",  "Piano (p)", "Mezzo-piano (mp)",
                             "Mezzo-forte (mf)", "Forte (f)", "Fortissimo (ff)"};
   for (size_t i = 0; i < mnuDyn.size(); ++i) {
     mnuDyn[i] = mnuDynamic->addAction(dynNames[i]);
@@ -192,9 +192,8 @@ void MainWindow::CreateControls() {
   speedLabel->setWordWrap(true);
   speedList = new QComboBox(client);
   speedList->setObjectName("Combo1");
-  const std::pair<const char*, int> speeds[] = {{"100%", 100}, {"90%", 90}, {"80%", 80}, {"70%", 70},
-                                                {"60%", 60},   {"50%", 50}, {"40%", 40}, {"30%", 0},
-                                                {"20%", 0},    {"10%", 0}};
+  const std::pair<const char*, int> speeds[] = {{"100%", 100}, {"90%", 90}, {"80%", 80}, {"70%", 70}, {"60%", 60},
+                                                {"50%", 50},   {"40%", 40}, {"30%", 0},  {"20%", 0},  {"10%", 0}};
   for (const auto& [text, data] : speeds) speedList->addItem(text, data);
   speedList->setCurrentIndex(0);
   speedList->setToolTip("Song playback speed");
@@ -275,10 +274,11 @@ void MainWindow::PlaceControls() {
   PlaceTwips(pitchLabel, 6120, 6290, 495, 255);
   PlaceTwips(keyboardPictureHost, 278, 6540, 11354, 825);
   FitTextsAtTheNormalFont();
-  for (QWidget* control : std::initializer_list<QWidget*>{portLabel, speedList, noteLabel, animationCheck, listHeading, pitchLabel, maximizeHint,
-                                                          recordingLabel})
+  for (QWidget* control : std::initializer_list<QWidget*>{portLabel, speedList, noteLabel, animationCheck, listHeading,
+                                                          pitchLabel, maximizeHint, recordingLabel})
     FitTextToWidth(control);
-  designedSize_ = QSize(TwipsToPixelsX(kClientWidthTwips), TwipsToPixelsY(kClientHeightTwips) + menuBar()->sizeHint().height());
+  designedSize_ =
+      QSize(TwipsToPixelsX(kClientWidthTwips), TwipsToPixelsY(kClientHeightTwips) + menuBar()->sizeHint().height());
   // A fixed border that still maximises: the desktop cannot shrink it, and a drag that makes
   // it larger is undone (KeepDesignedSize); a size limit would take the maximise button away.
   setMinimumSize(designedSize_);
@@ -300,18 +300,19 @@ void MainWindow::FitTextsAtTheNormalFont() {
   const int threeLines = 3 * portInfoLabel->fontMetrics().lineSpacing() + 2 * portInfoLabel->frameWidth();
   const int roomDown = noteTextLabel->y() - portInfoLabel->y();
   portInfoLabel->resize(allNotesOffButton->x() - gap - portInfoLabel->x(),
-                      std::max(portInfoLabel->height(), std::min(threeLines, roomDown)));
+                        std::max(portInfoLabel->height(), std::min(threeLines, roomDown)));
   portInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   const QString buttonText = allNotesOffButton->text().remove('&');
   const int buttonNeeds = allNotesOffButton->fontMetrics().horizontalAdvance(buttonText) + 2 * gap + 8;
-  allNotesOffButton->resize(std::min(std::max(allNotesOffButton->width(), buttonNeeds), channelPanelHost->x() - gap - allNotesOffButton->x()),
-                         allNotesOffButton->height());
+  allNotesOffButton->resize(
+      std::min(std::max(allNotesOffButton->width(), buttonNeeds), channelPanelHost->x() - gap - allNotesOffButton->x()),
+      allNotesOffButton->height());
 
   // A check box does not wrap its text: the break goes before the last word that would not fit.
   const QString caption = highlightCheck->text();
-  const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth) +
-                        style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 4;
+  const int indicator =
+      style()->pixelMetric(QStyle::PM_IndicatorWidth) + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 4;
   const int room = highlightCheck->width() - indicator;
   const QFontMetrics fm = highlightCheck->fontMetrics();
   if (fm.horizontalAdvance(QString(caption).remove('&')) > room) {
@@ -322,7 +323,8 @@ void MainWindow::FitTextsAtTheNormalFont() {
       }
     }
   }
-  highlightCheck->resize(highlightCheck->width(), std::max(highlightCheck->height(), highlightCheck->sizeHint().height()));
+  highlightCheck->resize(highlightCheck->width(),
+                         std::max(highlightCheck->height(), highlightCheck->sizeHint().height()));
 }
 
 void MainWindow::ShowMidiInfo(const std::string& text) {

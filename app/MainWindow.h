@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "midi/Settings.h"
-#include "common/Clock.h"
 #include "app/QtHost.h"
+#include "common/Clock.h"
 #include "maps/InstrumentDisplays.h"
 #include "midi/MidiState.h"
+#include "midi/Settings.h"
 #include "song/SongTypes.h"
 
 class QAction;
@@ -34,14 +34,26 @@ class ChannelPanel;
 class WindowPlayerView;
 class VolumeBar;
 }  // namespace app
-namespace midi { class MidiSystem; class SoundCommands; }
-namespace maps { class KeyboardPlay; }
-namespace app { class PictureBoxView; }
-namespace player { class Player; class PlayerView; }
+namespace midi {
+class MidiSystem;
+class SoundCommands;
+}  // namespace midi
+namespace maps {
+class KeyboardPlay;
+}
+namespace app {
+class PictureBoxView;
+}
+namespace player {
+class Player;
+class PlayerView;
+}  // namespace player
 class DeviceDialog;
 class RecordOptionsDialog;
 class PolyDurEditorWindow;
-namespace app { class RecordCommand; }
+namespace app {
+class RecordCommand;
+}
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -143,7 +155,7 @@ class MainWindow : public QMainWindow {
   // Controls.
   QPushButton* playButton = nullptr;  // play / pause
   QPushButton* stopButton = nullptr;
-  std::array<QIcon, 2> playPictures;      // the pause (0) and play (1) pictures for playButton
+  std::array<QIcon, 2> playPictures;  // the pause (0) and play (1) pictures for playButton
   QLabel* listHeading = nullptr;
   QListView* lineList = nullptr;
   app::SongListModel* lineListModel = nullptr;
@@ -199,11 +211,12 @@ class MainWindow : public QMainWindow {
   void CenterOnScreen();
   void KeepDesignedSize();
   void FitTextsAtTheNormalFont();
+
  public:
   // Shows a text in portInfoLabel, each line fitted to the label.
   void ShowMidiInfo(const std::string& text);
- private:
 
+ private:
   tz::QtHost qtHost_;
   tz::Host* host_;
   midi::State state_;
@@ -228,6 +241,6 @@ class MainWindow : public QMainWindow {
   bool firstLayoutDone_ = false;
   bool closing_ = false;
   QSize lastLayoutSize_;
-  QSize designedSize_;  // the restored window, menu bar included
+  QSize designedSize_;          // the restored window, menu bar included
   QPoint fretClick_, hdClick_;  // the last right-click pixel on each instrument picture
 };

@@ -3,8 +3,8 @@
 
 #include "app/AbcTuneDialog.h"
 #include "app/FileDialogs.h"
-#include "app/SongListModel.h"
 #include "app/MainWindow.h"
+#include "app/SongListModel.h"
 #include "player/Player.h"
 #include "song/SongReader.h"
 #include "song/abc/AbcReader.h"

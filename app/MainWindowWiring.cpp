@@ -17,28 +17,28 @@
 #include <QTimer>
 
 #include "app/ChannelPanel.h"
+#include "app/DeviceDialog.h"
 #include "app/FileDialogs.h"
-#include "app/RecordOptionsDialog.h"
+#include "app/MainWindow.h"
+#include "app/PerformanceSettings.h"
+#include "app/PictureBoxView.h"
 #include "app/PolyDurEditorWindow.h"
 #include "app/RecordCommand.h"
-#include "app/PerformanceSettings.h"
+#include "app/RecordOptionsDialog.h"
 #include "app/SongCommands.h"
 #include "app/SongListModel.h"
 #include "app/VolumeBar.h"
 #include "app/WindowPlayerView.h"
-#include "app/MainWindow.h"
-#include "common/ProgramPaths.h"
 #include "common/ProgramInfo.h"
+#include "common/ProgramPaths.h"
 #include "maps/Keyboard.h"
 #include "maps/KeyboardPlay.h"
 #include "maps/MapCommands.h"
-#include "app/PictureBoxView.h"
 #include "midi/DeviceSelection.h"
 #include "midi/Midi.h"
 #include "midi/MidiBackend.h"
 #include "midi/MidiMonitorText.h"
 #include "midi/SoundCommands.h"
-#include "app/DeviceDialog.h"
 #include "player/Player.h"
 
 namespace {
@@ -132,7 +132,8 @@ void MainWindow::ConnectCommands() {
           [this] { app::OpenWithDefaultProgram(*host_, tz::DataPath("Midi_ReadMe.htm")); });
   connect(mnuAbout, &QAction::triggered, this, [this] {
     host_->MsgBox(std::string(tz::kAppTitle) + ", version " + std::to_string(tz::kVersionMajor) + "." +
-                      std::to_string(tz::kVersionMinor), tz::Buttons::OK, tz::Icon::Information, "");
+                      std::to_string(tz::kVersionMinor),
+                  tz::Buttons::OK, tz::Icon::Information, "");
   });
   connect(mnuFileSaveMid, &QAction::triggered, this, &MainWindow::SaveAsMidFile);
   connect(mnuEditPolydur, &QAction::triggered, this, &MainWindow::EditPolyDurSong);
@@ -191,7 +192,7 @@ void MainWindow::ShowPerformanceMenus() {
 }
 
 std::string MainWindow::ChooseFile(const std::string& title, const std::string& filter, const std::string& ext,
-                                const std::string& initialFile) {
+                                   const std::string& initialFile) {
   return app::OpenFileDialog(this, ext, filter, app::OFN_HIDEREADONLY | app::OFN_PATHMUSTEXIST | app::OFN_FILEMUSTEXIST,
                              "", title, 0, initialFile);
 }
@@ -205,10 +206,10 @@ void MainWindow::ConnectMapsAndKeyboard() {
   connect(mnuFretBoardSelect, &QAction::triggered, this,
           [this, choose] { maps::mnuFretBoardSelect(displays_.Fretboard, *host_, choose, settingsFile_); });
 
-  connect(keyboardPicture, &app::PictureBoxView::mouseDown, this, [this](Qt::MouseButton, QPointF pixel) {
-    keyboard_->MouseDownAtPixel(pixel.x(), pixel.y());
-  });
-  connect(keyboardPicture, &app::PictureBoxView::mouseUp, this, [this](Qt::MouseButton, QPointF) { keyboard_->MouseUp(); });
+  connect(keyboardPicture, &app::PictureBoxView::mouseDown, this,
+          [this](Qt::MouseButton, QPointF pixel) { keyboard_->MouseDownAtPixel(pixel.x(), pixel.y()); });
+  connect(keyboardPicture, &app::PictureBoxView::mouseUp, this,
+          [this](Qt::MouseButton, QPointF) { keyboard_->MouseUp(); });
 
   // A right click on an instrument picture offers its pixel as map-file lines.
   connect(fretboardPicture, &app::PictureBoxView::mouseUp, this, [this](Qt::MouseButton button, QPointF pixel) {
@@ -246,8 +247,9 @@ void MainWindow::ReportUnhandledError(const std::string& description) {
 
 void MainWindow::EditPolyDurSong() {
   if (!editorWindow_) {
-    editorWindow_ = new PolyDurEditorWindow(*host_, state_.MusicFolder, &app::OpenFileDialog, &app::SaveFileDialog,
-                       [this](const std::string& path) { return CreateFormCaption(path, true); }, this);
+    editorWindow_ = new PolyDurEditorWindow(
+        *host_, state_.MusicFolder, &app::OpenFileDialog, &app::SaveFileDialog,
+        [this](const std::string& path) { return CreateFormCaption(path, true); }, this);
   }
   editorWindow_->ShowEditor();
 }
@@ -262,7 +264,8 @@ void MainWindow::StartUp(const std::string& settingsFile, std::unique_ptr<midi::
   state_.System = system_.get();
   state_.MidiInDisplay = [this](int kind, const std::vector<uint8_t>& message) {
     // Runs on the input thread for data: only queue the work for the window.
-    QMetaObject::invokeMethod(this, [this, kind, message] { ShowInputMessage(kind, message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, kind, message] { ShowInputMessage(kind, message); }, Qt::QueuedConnection);
   };
 
   midi::ReadStartupSettings(state_, windowSettings_, settingsFile_, host_);
@@ -273,7 +276,8 @@ void MainWindow::StartUp(const std::string& settingsFile, std::unique_ptr<midi::
 
   deviceDialog_->WriteSettings = [this] {
     perf_->StoreSwitches(windowSettings_);
-    midi::WriteShutdownSettings(state_, windowSettings_, deviceDialog_->Model().Selection(), volumeBar->Level(), settingsFile_);
+    midi::WriteShutdownSettings(state_, windowSettings_, deviceDialog_->Model().Selection(), volumeBar->Level(),
+                                settingsFile_);
   };
 }
 
@@ -316,7 +320,8 @@ void MainWindow::FormEnableToggle(bool value) {
       for (QAction* item : sub->actions()) item->setEnabled(value);
   }
   for (QAction* item : mnuDynamic->actions()) item->setEnabled(value);
-  for (QWidget* w : std::initializer_list<QWidget*>{lineList, speedList, channelPanel, staffPicture, fretboardPicture, dulcimerPicture})
+  for (QWidget* w : std::initializer_list<QWidget*>{lineList, speedList, channelPanel, staffPicture, fretboardPicture,
+                                                    dulcimerPicture})
     w->setEnabled(value);
 }
 
@@ -372,7 +377,8 @@ void MainWindow::LayoutForState() {
   setTop(highlightCheck, command2Top - 680);
   // Whole rows only: the last visible row is never cut in half.
   const int listRoom = highlightCheck->y() - lineList->y() - TwipsToPixelsY(30);
-  const int row = std::max(1, lineListModel->rowCount() > 0 ? lineList->sizeHintForRow(0) : lineList->fontMetrics().height());
+  const int row =
+      std::max(1, lineListModel->rowCount() > 0 ? lineList->sizeHintForRow(0) : lineList->fontMetrics().height());
   const int frame = 2 * lineList->frameWidth();
   lineList->resize(TwipsToPixelsX(listWidth), std::max(row, (listRoom - frame) / row * row) + frame);
   setTop(volumeBar, Y(highlightCheck->y() + highlightCheck->height()));

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "midi/Settings.h"
 #include "common/Host.h"
 #include "common/NumberText.h"
 #include "common/Rounding.h"
+#include "midi/Settings.h"
 
 namespace app {
 
@@ -68,7 +68,8 @@ bool PerformanceSettings::KeyPress(int index, int& keyAscii) {
 
 bool PerformanceSettings::InsertedTextPasses(const std::string& text) {
   // Backspace passes as a key, but as a character in a text it is none of the field's.
-  return std::all_of(text.begin(), text.end(), [](char c) { return c != 8 && KeyPassesThrough(static_cast<unsigned char>(c)); });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c != 8 && KeyPassesThrough(static_cast<unsigned char>(c)); });
 }
 
 void PerformanceSettings::EnterField(int index) {

@@ -9,18 +9,22 @@
 
 #include "midi/MidiState.h"
 
-namespace tz { class Host; }
-namespace midi { struct WindowSettings; }
+namespace tz {
+class Host;
+}
+namespace midi {
+struct WindowSettings;
+}
 
 namespace app {
 
-inline constexpr std::array<const char*, 6> kDynNames = {"Pianissimo (pp)", "Piano (p)",   "Mezzo-piano (mp)",
+inline constexpr std::array<const char*, 6> kDynNames = {"Pianissimo (pp)",  "Piano (p)", "Mezzo-piano (mp)",
                                                          "Mezzo-forte (mf)", "Forte (f)", "Fortissimo (ff)"};
 inline constexpr std::array<const char*, 6> kDynShort = {"pp", "p", "mp", "mf", "f", "ff"};
 inline constexpr std::array<const char*, 3> kFieldLabels = {"&Inst:", "&Note On vel:", "&Off vel:"};
-inline constexpr std::array<const char*, 3> kFieldTips = {
-    "Select an instrument from 1-128 (see readme)", "How hard each note is pressed, higher #=harder",
-    "How quickly each note is released, higher #=quicker"};
+inline constexpr std::array<const char*, 3> kFieldTips = {"Select an instrument from 1-128 (see readme)",
+                                                          "How hard each note is pressed, higher #=harder",
+                                                          "How quickly each note is released, higher #=quicker"};
 inline constexpr std::array<const char*, 3> kFieldRangeTexts = {
     "Instrument range is 1-128.", "Note ON velocity range is 1-127.", "Note OFF velocity range is 1-127."};
 inline constexpr const char* kFrameTip = "Channels > 1 only used in PolyDur songs";
@@ -45,10 +49,10 @@ class PerformanceSettings {
   // characters there (digits only), so no path brings in what the keys swallow.
   static bool InsertedTextPasses(const std::string& text);
   static bool KeyPassesThrough(int keyAscii);  // Backspace and the digits
-  void EnterField(int index);  // Enter, or leaving the field
-  void StepperChanged(int index, int value);  // steppers(i): -1 upper arrow, 1 lower arrow
-  void MouseDown(int button);                 // 1 left, 2 right
-  void ShowChannel(int channel);              // fills the fields from the table
+  void EnterField(int index);                  // Enter, or leaving the field
+  void StepperChanged(int index, int value);   // steppers(i): -1 upper arrow, 1 lower arrow
+  void MouseDown(int button);                  // 1 left, 2 right
+  void ShowChannel(int channel);               // fills the fields from the table
 
   // --- menus ---
   std::array<bool, 6> DynChecked{};
@@ -73,7 +77,9 @@ class PerformanceSettings {
   void StoreSwitches(midi::WindowSettings& w) const;
 
  private:
-  void Changed() { if (OnPanelChanged) OnPanelChanged(); }
+  void Changed() {
+    if (OnPanelChanged) OnPanelChanged();
+  }
   void RecomputeSlurred();
 
   midi::State& s_;

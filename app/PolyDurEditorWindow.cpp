@@ -37,8 +37,8 @@ QPushButton* NewButton(QWidget* client, const QString& text, const QString& tip)
 
 }  // namespace
 
-PolyDurEditorWindow::PolyDurEditorWindow(tz::Host& host, std::string MusicFolder, OpenDialogFn openDialog, SaveDialogFn saveDialog,
-             CaptionFn caption, QWidget* owner)
+PolyDurEditorWindow::PolyDurEditorWindow(tz::Host& host, std::string MusicFolder, OpenDialogFn openDialog,
+                                         SaveDialogFn saveDialog, CaptionFn caption, QWidget* owner)
     : QDialog(owner),
       host_(host),
       model_(host, std::move(MusicFolder)),
@@ -112,9 +112,8 @@ void PolyDurEditorWindow::BuildControls(QWidget* client) {
   NewLabel(client,
            "This screen will support up to 12 note polyphony.  Use 'PolyPhony=x' in the file to specify other than 3.",
            4680, 2040, 4575, 495);
-  NewLabel(client,
-           "This program will add a default hammered dulcimer bridge # at the end of each note if necessary", 4680,
-           2760, 4575, 495);
+  NewLabel(client, "This program will add a default hammered dulcimer bridge # at the end of each note if necessary",
+           4680, 2760, 4575, 495);
   deleteButton = NewButton(client, "&Delete line(s)", "Delete selected lines");
   Place(deleteButton, 4680, 3480, 1335, 495);
   insertButton = NewButton(client, "&Insert lines", "Insert lines");
@@ -133,9 +132,9 @@ void PolyDurEditorWindow::BuildControls(QWidget* client) {
   percussionLabel->setToolTip("GM specifies Track 10 is percussion only");
   NewLabel(client, "------->", 7560, 4920, 615, 255);
   // The bracket from both rows of fields to the two buttons at the right.
-  for (const auto& [left, top, width, height] : {std::array<int, 4>{7440, 4620, 15, 840},
-                                                 std::array<int, 4>{7440, 4620, 690, 15},
-                                                 std::array<int, 4>{7440, 5460, 690, 15}}) {
+  for (const auto& [left, top, width, height] :
+       {std::array<int, 4>{7440, 4620, 15, 840}, std::array<int, 4>{7440, 4620, 690, 15},
+        std::array<int, 4>{7440, 5460, 690, 15}}) {
     auto* line = new QFrame(client);
     line->setFrameShape(width > height ? QFrame::HLine : QFrame::VLine);
     Place(line, left, top, width, height);
@@ -154,9 +153,8 @@ void PolyDurEditorWindow::Connect() {
   connect(lineList, &QListWidget::itemSelectionChanged, this, &PolyDurEditorWindow::LineSelectionChanged);
   connect(lineList, &QListWidget::currentRowChanged, this, &PolyDurEditorWindow::CurrentLineChanged);
   for (int k = 0; k < editor::kNoteFieldCount; ++k)
-    connect(noteFields[k], &QLineEdit::textEdited, this, [this, k](const QString& text) {
-      model_.Fields[k] = text.toStdString();
-    });
+    connect(noteFields[k], &QLineEdit::textEdited, this,
+            [this, k](const QString& text) { model_.Fields[k] = text.toStdString(); });
   connect(appendButton, &QPushButton::clicked, this, [this] {
     model_.AppendOrChange(false);
     Refresh();

@@ -22,19 +22,17 @@ class PolyDurEditorWindow : public QDialog {
 
  public:
   // The open and save dialogs, with the arguments of app::OpenFileDialog and app::SaveFileDialog.
-  using OpenDialogFn = std::function<std::string(QWidget* Owner, const std::string& DefaultExt, const std::string& Filter,
-                                                 int32_t Flags, const std::string& InitialFolder,
-                                                 const std::string& Title, int16_t FilterIndex,
-                                                 const std::string& InitialFile)>;
-  using SaveDialogFn = std::function<std::string(QWidget* Owner, const std::string& DefaultExt, const std::string& Filter,
-                                                 int32_t Flags, const std::string& InitialFile,
-                                                 const std::string& InitialFolder, const std::string& Title,
-                                                 int16_t FilterIndex)>;
+  using OpenDialogFn = std::function<std::string(
+      QWidget* Owner, const std::string& DefaultExt, const std::string& Filter, int32_t Flags,
+      const std::string& InitialFolder, const std::string& Title, int16_t FilterIndex, const std::string& InitialFile)>;
+  using SaveDialogFn = std::function<std::string(
+      QWidget* Owner, const std::string& DefaultExt, const std::string& Filter, int32_t Flags,
+      const std::string& InitialFile, const std::string& InitialFolder, const std::string& Title, int16_t FilterIndex)>;
   // The caption for a path: the main window's CreateFormCaption(path, true).
   using CaptionFn = std::function<QString(const std::string& path)>;
 
-  PolyDurEditorWindow(tz::Host& host, std::string MusicFolder, OpenDialogFn openDialog, SaveDialogFn saveDialog, CaptionFn caption,
-        QWidget* owner = nullptr);
+  PolyDurEditorWindow(tz::Host& host, std::string MusicFolder, OpenDialogFn openDialog, SaveDialogFn saveDialog,
+                      CaptionFn caption, QWidget* owner = nullptr);
 
   editor::PolyDurEditor& Model() { return model_; }
   // Shows the editor (modeless) and brings it to the front.

@@ -2,18 +2,16 @@
 
 #include <filesystem>
 
-#include "player/MidRecording.h"
 #include "common/Host.h"
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "midi/SoundCommands.h"
+#include "player/MidRecording.h"
 
 namespace app {
 namespace {
 
-std::string BaseName(const std::string& path) {
-  return std::filesystem::path(path).stem().string();
-}
+std::string BaseName(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 // The folder of a path with its trailing separator.
 std::string FolderOf(const std::string& path) {

@@ -7,18 +7,24 @@
 
 #include "song/SongTypes.h"
 
-namespace tz { class Host; }
-namespace midi { struct State; }
-namespace player { class Player; }
+namespace tz {
+class Host;
+}
+namespace midi {
+struct State;
+}
+namespace player {
+class Player;
+}
 
 namespace app {
 
 // What the options dialog holds; it keeps its values between recordings.
 struct RecordForm {
   std::array<std::string, 4> numberFields{"", "", "", "120"};  // numerator, denominator, tempo, ticks
-  std::array<std::string, 2> textFields;                      // control-track text, track title
-  bool markers = true;                                   // tempoOptions(0): tempo changes as markers
-  bool silent = true;                                    // silentCheck: record in silent mode
+  std::array<std::string, 2> textFields;                       // control-track text, track title
+  bool markers = true;                                         // tempoOptions(0): tempo changes as markers
+  bool silent = true;                                          // silentCheck: record in silent mode
   std::string Tag;  // "0" Record, "1" Cancel, "2" shown again for a bad tick value
 };
 
@@ -29,15 +35,15 @@ struct RecordHooks {
   // Shows the options modally; returns when the dialog is hidden (its Tag says how).
   std::function<void(RecordForm&)> showOptions;
   std::function<void(bool)> showRecordingLabel;
-  std::function<void()> play;                    // the play button's click; returns at the end
+  std::function<void()> play;  // the play button's click; returns at the end
 };
 
 class RecordCommand {
  public:
   explicit RecordCommand(std::string musicFolder) : RecordFolder(std::move(musicFolder)) {}
 
-  void Run(midi::State& state, player::Player& player, tz::Host& host, const song::SongHeader& header,
-           size_t lineCount, const RecordHooks& hooks);
+  void Run(midi::State& state, player::Player& player, tz::Host& host, const song::SongHeader& header, size_t lineCount,
+           const RecordHooks& hooks);
 
   RecordForm form;
   std::string RecordFolder;  // where the save dialog opens; the last recording's folder after one

@@ -31,12 +31,14 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-RecordOptionsDialog::RecordOptionsDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+RecordOptionsDialog::RecordOptionsDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
   setWindowTitle("Record to .mid file");
   auto* grid = new QGridLayout(this);
   int row = 0;
   numberFields[2] = DigitBox(this, 3);
-  numberFields[2]->setToolTip("You'll usually want to express this in quarter notes per minute, but it's not mandatory.");
+  numberFields[2]->setToolTip(
+      "You'll usually want to express this in quarter notes per minute, but it's not mandatory.");
   grid->addWidget(new QLabel("Beginning tempo:", this), row, 0);
   grid->addWidget(numberFields[2], row++, 1);
 

@@ -21,7 +21,7 @@ class RecordOptionsDialog : public QDialog {
   void ShowModal(app::RecordForm& form);
 
   std::array<QLineEdit*, 4> numberFields;  // numerator, denominator, beginning tempo, ticks
-  std::array<QLineEdit*, 2> textFields;  // control-track text, instrument track title
+  std::array<QLineEdit*, 2> textFields;    // control-track text, instrument track title
   std::array<QRadioButton*, 2> tempoOptions;
   QCheckBox* silentCheck;
   std::array<QPushButton*, 2> dialogButtons;  // "&Record", "&Cancel"

@@ -31,8 +31,6 @@ void ShowSongInformation(tz::Host& host, const song::SongHeader& header) {
   if (!text.empty()) host.MsgBox(text, tz::Buttons::OK, tz::Icon::Information, "");
 }
 
-void OpenWithDefaultProgram(tz::Host& host, const std::string& path) {
-  OpenExternally(host, path, DesktopOpenWays());
-}
+void OpenWithDefaultProgram(tz::Host& host, const std::string& path) { OpenExternally(host, path, DesktopOpenWays()); }
 
 }  // namespace app

@@ -20,7 +20,8 @@ void WindowPlayerView::Schedule() {
   if (scheduled_) return;
   scheduled_ = true;
   // The list is the context: when the window goes, a pending call goes with it.
-  QMetaObject::invokeMethod(c_.lineList, [this] { Flush(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      c_.lineList, [this] { Flush(); }, Qt::QueuedConnection);
 }
 
 void WindowPlayerView::Flush() const {

@@ -12,8 +12,12 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QWidget;
-namespace maps { struct InstrumentDisplays; }
-namespace app { class PerformanceSettings; }
+namespace maps {
+struct InstrumentDisplays;
+}
+namespace app {
+class PerformanceSettings;
+}
 
 namespace app {
 

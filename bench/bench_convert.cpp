@@ -96,9 +96,17 @@ Pair Compare(const std::string& player, const fs::path& dir, const std::string& 
   std::vector<double> ours, theirs;
   for (int i = 0; i < runs; ++i) {
     // Alternating which goes first, so neither always finds the caches warmed by the other.
-    auto a = [&] { ours.push_back(RunMs({player, hds, "--settings", settings, "--mid", (dir / (name + "-ours.mid")).string()})); };
+    auto a = [&] {
+      ours.push_back(RunMs({player, hds, "--settings", settings, "--mid", (dir / (name + "-ours.mid")).string()}));
+    };
     auto b = [&] { theirs.push_back(RunMs({"abc2midi", abc, "1", "-o", (dir / (name + "-abc2midi.mid")).string()})); };
-    if (i % 2) { a(); b(); } else { b(); a(); }
+    if (i % 2) {
+      a();
+      b();
+    } else {
+      b();
+      a();
+    }
     if (ours.back() < 0 || theirs.back() < 0) return {-1, -1};
   }
   return {Median(ours), Median(theirs)};
@@ -138,7 +146,8 @@ int main(int argc, char** argv) {
   for (const auto& e : fs::directory_iterator(music, ec)) {
     if (e.path().extension() != ".hds") continue;
     const fs::path wav = dir / "song.wav";
-    const double ms = RunMs({player, e.path().string(), "--settings", (dir / "none.ini").string(), "--wav", wav.string()});
+    const double ms =
+        RunMs({player, e.path().string(), "--settings", (dir / "none.ini").string(), "--wav", wav.string()});
     const double audio = static_cast<double>(fs::file_size(wav, ec) - 44) / (44100.0 * 4);
     if (ms < 0 || ec) {
       std::printf("  %-32s failed\n", e.path().filename().c_str());

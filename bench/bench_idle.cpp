@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   std::chrono::steady_clock::time_point t0;
   // Five seconds to settle (the dialog, the sound font), then the measured stretch.
   QTimer::singleShot(5000, [&] {
-    std::printf("output open: %s\n", window->State().MidiOutHandle ? window->State().MidiOutHandle->Name().c_str() : "(none)");
+    std::printf("output open: %s\n",
+                window->State().MidiOutHandle ? window->State().MidiOutHandle->Name().c_str() : "(none)");
     cpu0 = CpuSeconds();
     t0 = std::chrono::steady_clock::now();
     QTimer::singleShot(seconds * 1000, [&] {
@@ -80,8 +81,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       if (hold) {
         std::string line;
-        while (std::getline(std::cin, line)) {
-        }
+        while (std::getline(std::cin, line)) {}
       }
       app.quit();
     });

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/SongListModel.h"
 #include "app/MainWindow.h"
+#include "app/SongListModel.h"
 #include "common/ScriptedHost.h"
 #include "song/SongReader.h"
 

@@ -85,8 +85,8 @@ int main() {
     } else {
       auto* synth = static_cast<midi::SynthOutput*>(s.MidiOutHandle.get());
       std::vector<float> samples;
-      Print("built-in synth (FluidSynth, rendering)", Measure(s, kCount, 20, [&] { synth->RenderSamples(samples, 240); }),
-            kCount);
+      Print("built-in synth (FluidSynth, rendering)",
+            Measure(s, kCount, 20, [&] { synth->RenderSamples(samples, 240); }), kCount);
 
       tz::ScriptedHost recHost;
       const auto path = (std::filesystem::temp_directory_path() / "tz_bench_rec.mid").string();
@@ -130,8 +130,8 @@ int main() {
     }
     constexpr int kJackCount = 20000;
     // 100 messages, then one JACK period (256 frames at 48 kHz) so the ring buffer drains.
-    Print("JACK port (RtMidi)", Measure(s, kJackCount, 100, [] { std::this_thread::sleep_for(std::chrono::milliseconds(6)); }),
-          kJackCount);
+    Print("JACK port (RtMidi)",
+          Measure(s, kJackCount, 100, [] { std::this_thread::sleep_for(std::chrono::milliseconds(6)); }), kJackCount);
     midi::MidiOutPort(s, "close");
   }
   return 0;

@@ -1,7 +1,7 @@
 // Timing of a real-time playback. A two-minute three-voice song plays to the recorder backend,
 // which stamps each message with the steady clock, while the main window (offscreen) highlights
-// each line and marks each note on the keyboard, the staff and the fretboard. The due time of every message comes from the same song played on
-// the virtual clock. Then the same messages are played through a loop that waits the original
+// each line and marks each note on the keyboard, the staff and the fretboard. The due time of every message comes from
+// the same song played on the virtual clock. Then the same messages are played through a loop that waits the original
 // way (polling the millisecond clock, each wait measured from the end of the cycle's work).
 //
 // A third run plays the song without a window (the terminal player's host) to tell the clock's
@@ -14,25 +14,25 @@
 #include <QCheckBox>
 
 #include <algorithm>
-#include <filesystem>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/SongListModel.h"
 #include "app/MainWindow.h"
-#include "cli/ConsoleHost.h"
-#include "midi/SoundCommands.h"
-#include "common/Clock.h"
 #include "app/QtHost.h"
+#include "app/SongListModel.h"
+#include "cli/ConsoleHost.h"
+#include "common/Clock.h"
 #include "common/ScriptedHost.h"
 #include "midi/Midi.h"
 #include "midi/MidiState.h"
 #include "midi/RecorderBackend.h"
+#include "midi/SoundCommands.h"
 #include "player/Player.h"
 #include "player/PlayerView.h"
 #include "song/SongTypes.h"
@@ -105,8 +105,8 @@ size_t FirstNoteOn(const std::vector<midi::RecorderBackend::Sent>& m) {
 
 // Times relative to each run's first note on: the song's schedule starts after the channel
 // set-up, whose own length is not part of the song.
-Figures Compare(const std::vector<midi::RecorderBackend::Sent>& due, const std::vector<midi::RecorderBackend::Sent>& got,
-                double cpuS, double wallS) {
+Figures Compare(const std::vector<midi::RecorderBackend::Sent>& due,
+                const std::vector<midi::RecorderBackend::Sent>& got, double cpuS, double wallS) {
   Figures f;
   f.messages = std::min(due.size(), got.size());
   f.cpuShare = cpuS / wallS;
@@ -131,9 +131,10 @@ Figures Compare(const std::vector<midi::RecorderBackend::Sent>& due, const std::
 }
 
 void Print(const char* name, const Figures& f, size_t dueCount) {
-  std::printf("%-26s messages %zu/%zu  |actual-due| median %.3f ms  p99 %.3f ms  max %.3f ms  drift %+.3f ms  "
-              "CPU %.2f %% of one core over %.1f s\n",
-              name, f.messages, dueCount, f.medianMs, f.p99Ms, f.maxMs, f.driftMs, 100 * f.cpuShare, f.wallS);
+  std::printf(
+      "%-26s messages %zu/%zu  |actual-due| median %.3f ms  p99 %.3f ms  max %.3f ms  drift %+.3f ms  "
+      "CPU %.2f %% of one core over %.1f s\n",
+      name, f.messages, dueCount, f.medianMs, f.p99Ms, f.maxMs, f.driftMs, 100 * f.cpuShare, f.wallS);
   std::fflush(stdout);
 }
 

@@ -1,7 +1,5 @@
 #include "cli/CliOptions.h"
 
-
-
 namespace cli {
 
 namespace {
@@ -70,18 +68,25 @@ struct Parser {
     if (name == "--help" || name == "-h") return noValue() && ((o.mode = OutputMode::Help), true);
     if (name == "--list-ports") return noValue() && (listPorts = true);
     if (name == "--events") return noValue() && SetOutput(OutputMode::Events);
-    if (name == "--mid") return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Mid) && ((o.midPath = v), true);
-    if (name == "--wav") return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Wav) && ((o.wavPath = v), true);
+    if (name == "--mid")
+      return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Mid) && ((o.midPath = v), true);
+    if (name == "--wav")
+      return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Wav) && ((o.wavPath = v), true);
     if (name == "--soundfont") return Value(name, inline_, v) && NonEmpty(name, v) && ((o.soundFont = v), true);
-    if (name == "--hds") return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Hds) && ((o.hdsPath = v), true);
+    if (name == "--hds")
+      return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Hds) && ((o.hdsPath = v), true);
     if (name == "--tune")
-      return Value(name, inline_, v) && (((o.tune = WholeInt(v)), o.tune.has_value()) || Fail("--tune takes a tune's X: number, not \"" + v + "\""));
-    if (name == "--port") return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Port) && ((o.portName = v), true);
+      return Value(name, inline_, v) && (((o.tune = WholeInt(v)), o.tune.has_value()) ||
+                                         Fail("--tune takes a tune's X: number, not \"" + v + "\""));
+    if (name == "--port")
+      return Value(name, inline_, v) && NonEmpty(name, v) && SetOutput(OutputMode::Port) && ((o.portName = v), true);
     if (name == "--settings") return Value(name, inline_, v) && NonEmpty(name, v) && ((o.settingsPath = v), true);
     if (name == "--speed")
-      return Value(name, inline_, v) && (ParseSpeed(v, o.speedPercent) || Fail("--speed takes 100, 90, ... 10, not \"" + v + "\""));
+      return Value(name, inline_, v) &&
+             (ParseSpeed(v, o.speedPercent) || Fail("--speed takes 100, 90, ... 10, not \"" + v + "\""));
     if (name == "--lines")
-      return Value(name, inline_, v) && (ParseLines(v, o.firstLine, o.lastLine) || Fail("--lines takes FIRST-LAST with FIRST <= LAST, not \"" + v + "\""));
+      return Value(name, inline_, v) && (ParseLines(v, o.firstLine, o.lastLine) ||
+                                         Fail("--lines takes FIRST-LAST with FIRST <= LAST, not \"" + v + "\""));
     return Fail("unknown option " + name);
   }
 
@@ -130,7 +135,8 @@ ParseResult ParseCliArgs(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "usage: tarrovane_play SONG.hds|TUNE.abc [--tune X] [--settings FILE] [--speed PERCENT]\n"
          "                      [--lines FIRST-LAST] [--yes]\n"
-         "                      [--events | --mid OUT.mid | --wav OUT.wav [--soundfont F.sf2] | --hds OUT.hds | --port NAME]\n"
+         "                      [--events | --mid OUT.mid | --wav OUT.wav [--soundfont F.sf2] | --hds OUT.hds | --port "
+         "NAME]\n"
          "       tarrovane_play --list-ports\n";
 }
 

@@ -11,14 +11,14 @@ enum class OutputMode { RealTime, Events, Mid, Wav, Hds, Port, ListPorts, Help }
 struct CliOptions {
   OutputMode mode = OutputMode::RealTime;
   std::string songPath;
-  std::string settingsPath;  // "" means the program's settings file
-  std::string midPath;       // --mid
-  std::string wavPath;       // --wav
-  std::string soundFont;     // --soundfont: "" means the General MIDI sound font
-  std::string hdsPath;       // --hds: the song as read (an ABC tune converted), as a .hds file
-  std::optional<int> tune;   // --tune X: the ABC tune with X:X (default: the first)
-  std::string portName;      // --port
-  int speedPercent = 100;    // 100, 90, ... 10
+  std::string settingsPath;      // "" means the program's settings file
+  std::string midPath;           // --mid
+  std::string wavPath;           // --wav
+  std::string soundFont;         // --soundfont: "" means the General MIDI sound font
+  std::string hdsPath;           // --hds: the song as read (an ABC tune converted), as a .hds file
+  std::optional<int> tune;       // --tune X: the ABC tune with X:X (default: the first)
+  std::string portName;          // --port
+  int speedPercent = 100;        // 100, 90, ... 10
   std::optional<int> firstLine;  // --lines FIRST-LAST, list indexes
   std::optional<int> lastLine;
   bool yes = false;

@@ -2,24 +2,24 @@
 
 #include <optional>
 
-#include "midi/Settings.h"
 #include "cli/CliOptions.h"
 #include "cli/CliView.h"
 #include "cli/ConsoleHost.h"
 #include "cli/EventPrinter.h"
-#include "player/MidRecording.h"
 #include "cli/PortList.h"
 #include "common/Clock.h"
 #include "common/ProgramPaths.h"
+#include "editor/EditorFile.h"
 #include "midi/BackendModules.h"
 #include "midi/Midi.h"
 #include "midi/MidiBackend.h"
 #include "midi/MidiState.h"
+#include "midi/Settings.h"
 #include "midi/SoundCommands.h"
 #include "midi/SynthFileOutput.h"
 #include "player/MetaRecords.h"
+#include "player/MidRecording.h"
 #include "player/Player.h"
-#include "editor/EditorFile.h"
 #include "song/SongReader.h"
 #include "song/abc/AbcReader.h"
 #include "song/abc/AbcSong.h"
@@ -104,8 +104,9 @@ class Run {
     const auto tunes = abc::ListAbcTunes(*bytes);
     const abc::AbcTuneEntry* entry = abc::FindTune(tunes, o_.tune);
     if (!entry) {
-      host_.MsgBox(o_.tune && !tunes.empty() ? abc::NoSuchTuneText(o_.songPath, *o_.tune) : abc::NoTuneText(o_.songPath),
-                   tz::Buttons::OK, tz::Icon::Exclamation, tz::kAppTitle);
+      host_.MsgBox(
+          o_.tune && !tunes.empty() ? abc::NoSuchTuneText(o_.songPath, *o_.tune) : abc::NoTuneText(o_.songPath),
+          tz::Buttons::OK, tz::Icon::Exclamation, tz::kAppTitle);
       return false;
     }
     abc::AbcSong loaded = abc::LoadAbcSong(*bytes, *entry, o_.songPath, song::SongHeader{}, host_);
@@ -127,7 +128,8 @@ class Run {
     const tz::DecodedText decoded = tz::DecodeFileBytes(songText_);
     const std::string error = editor::WriteEditorFile(o_.hdsPath, decoded.text, decoded.encoding);
     if (!error.empty()) {
-      host_.MsgBox("The file could not be saved:\r\n" + o_.hdsPath + "\r\n" + error, tz::Buttons::OK, tz::Icon::Exclamation, tz::kAppTitle);
+      host_.MsgBox("The file could not be saved:\r\n" + o_.hdsPath + "\r\n" + error, tz::Buttons::OK,
+                   tz::Icon::Exclamation, tz::kAppTitle);
       return kExitStopped;
     }
     return kExitOk;
@@ -228,7 +230,7 @@ class Run {
   CliEnvironment& env_;
   ConsoleHost host_;
   std::unique_ptr<midi::MidiSystem> system_;  // outlives state_'s open port
-  midi::SynthFileOutput* wav_ = nullptr;       // state_'s output with --wav
+  midi::SynthFileOutput* wav_ = nullptr;      // state_'s output with --wav
   midi::State state_;
   midi::WindowSettings window_;
   song::SongReadResult song_;

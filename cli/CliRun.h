@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace tz { class Clock; }
-namespace midi { class MidiSystem; }
+namespace tz {
+class Clock;
+}
+namespace midi {
+class MidiSystem;
+}
 
 namespace cli {
 

@@ -30,8 +30,7 @@ tz::Answer ConsoleHost::MsgBox(const std::string& text, tz::Buttons buttons, tz:
   return answer;
 }
 
-std::optional<std::string> ConsoleHost::InputBox(const std::string& prompt, const std::string&,
-                                                 const std::string&) {
+std::optional<std::string> ConsoleHost::InputBox(const std::string& prompt, const std::string&, const std::string&) {
   shown_.push_back(prompt);
   err_ << prompt << '\n';
   err_.flush();
@@ -47,10 +46,8 @@ void ConsoleHost::DoEvents() {
 
 void ConsoleHost::WaitEvents(int maxMs) {
   // Once the stop was taken the pipe stays readable: plain sleeps from then on, no spinning.
-  if (stop_ && !stopSeen_)
-    stop_->Wait(maxMs);
-  else if (maxMs > 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(maxMs));
+  if (stop_ && !stopSeen_) stop_->Wait(maxMs);
+  else if (maxMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(maxMs));
   DoEvents();
 }
 

@@ -8,7 +8,9 @@
 
 #include "midi/MidiBackend.h"
 
-namespace tz { class Clock; }
+namespace tz {
+class Clock;
+}
 
 namespace cli {
 

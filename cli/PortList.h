@@ -7,7 +7,10 @@
 
 #include "midi/DeviceSelection.h"
 
-namespace midi { class MidiSystem; struct State; }
+namespace midi {
+class MidiSystem;
+struct State;
+}  // namespace midi
 
 namespace cli {
 

@@ -36,7 +36,10 @@ double ParseAt(std::string_view text, size_t pos, size_t& end) {
   std::string number;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
   size_t digits = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) { number += text[i++]; ++digits; }
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    number += text[i++];
+    ++digits;
+  }
   // A plain whole number (the common case: durations, counts) needs no conversion routine; up
   // to 15 digits it is exact in a double, as strtod would give it.
   const bool moreFollows = i < text.size() && (text[i] == '.' || text[i] == 'e' || text[i] == 'E');
@@ -49,7 +52,10 @@ double ParseAt(std::string_view text, size_t pos, size_t& end) {
   }
   if (i < text.size() && text[i] == '.') {
     number += text[i++];
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) { number += text[i++]; ++digits; }
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      number += text[i++];
+      ++digits;
+    }
   }
   if (digits == 0) return 0;
   end = i;
@@ -60,7 +66,10 @@ double ParseAt(std::string_view text, size_t pos, size_t& end) {
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
     const size_t expStart = j;
     while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) exponent += text[j++];
-    if (j > expStart) { number += exponent; end = j; }
+    if (j > expStart) {
+      number += exponent;
+      end = j;
+    }
   }
   return std::strtod(number.c_str(), nullptr);
 }

@@ -18,7 +18,7 @@ class ScriptedHost : public Host {
     std::string title;  // as passed (empty means the program's title)
     Buttons buttons = Buttons::OK;
     Icon icon = Icon::None;
-    std::string defaultText;  // an input box's default answer
+    std::string defaultText;              // an input box's default answer
     std::optional<Answer> defaultButton;  // a message box's default button, when it names one
   };
 

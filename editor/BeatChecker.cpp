@@ -42,7 +42,8 @@ int16_t HeaderNumber(const std::string& text) {
 
 class BeatRun {
  public:
-  BeatRun(PolyDurEditor& doc, tz::Host& host) : doc_(doc), host_(host), counts_(doc.Polyphony > 0 ? doc.Polyphony : 0) {}
+  BeatRun(PolyDurEditor& doc, tz::Host& host)
+      : doc_(doc), host_(host), counts_(doc.Polyphony > 0 ? doc.Polyphony : 0) {}
 
   bool ignoreAll = false;
   bool addBars = false;
@@ -246,7 +247,8 @@ double TokenBeats(const std::string& ThisDur, int16_t k2, int16_t Dots, bool Tri
 }
 
 void RunBeatChecker(PolyDurEditor& doc, tz::Host& host) {
-  const std::optional<std::string> answer = host.InputBox(kIgnorePrompt, tz::kAppTitle, std::to_string(doc.IgnoreFromChannel));
+  const std::optional<std::string> answer =
+      host.InputBox(kIgnorePrompt, tz::kAppTitle, std::to_string(doc.IgnoreFromChannel));
   if (!answer || answer->empty()) return;
   const double v = std::clamp(tz::RoundHalfEven(tz::LeadingNumber(*answer)), -32768.0, 32767.0);
   doc.IgnoreFromChannel = static_cast<int16_t>(v);

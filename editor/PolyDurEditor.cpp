@@ -28,9 +28,7 @@ constexpr const char* kChangeMany =
 // Voices a song can have: a "Polyphony=" value outside this range leaves the previous one.
 constexpr int kMaxVoices = 16;
 
-bool IsNoteLine(const std::string& line) {
-  return !line.empty() && line.front() != '[' && line.front() != ';';
-}
+bool IsNoteLine(const std::string& line) { return !line.empty() && line.front() != '[' && line.front() != ';'; }
 
 // The "Polyphony=" value of a line, or nothing when it is out of range.
 std::optional<int16_t> PolyphonyValue(const std::string& line) {
@@ -119,7 +117,9 @@ void PolyDurEditor::SetSelected(int index, bool selected) {
   if (index >= 0 && index < static_cast<int>(Selected.size())) Selected[index] = selected;
 }
 
-int PolyDurEditor::SelectedCount() const { return static_cast<int>(std::count(Selected.begin(), Selected.end(), true)); }
+int PolyDurEditor::SelectedCount() const {
+  return static_cast<int>(std::count(Selected.begin(), Selected.end(), true));
+}
 
 void PolyDurEditor::ShowCurrentInFields() {
   std::vector<std::string> fields(Fields.begin(), Fields.end());

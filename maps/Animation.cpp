@@ -12,8 +12,7 @@ namespace {
 void PaintAt(QPainter& p, const QImage& picture, int32_t left, int32_t right, int32_t top, int32_t bottom) {
   const int64_t w = int64_t{right} - left;
   const int64_t h = int64_t{bottom} - top;
-  if (w < 1 || h < 1)
-    p.drawImage(QPoint(left, top), picture);
+  if (w < 1 || h < 1) p.drawImage(QPoint(left, top), picture);
   else
     p.drawImage(QRect(left, top, static_cast<int>(std::min<int64_t>(w, 1 << 20)),
                       static_cast<int>(std::min<int64_t>(h, 1 << 20))),

@@ -10,7 +10,9 @@
 
 #include "maps/PictureBox.h"
 
-namespace tz { class Host; }
+namespace tz {
+class Host;
+}
 
 namespace maps {
 

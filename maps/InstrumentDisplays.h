@@ -9,7 +9,9 @@
 #include "maps/PictureBox.h"
 #include "maps/Staff.h"
 
-namespace tz { class Host; }
+namespace tz {
+class Host;
+}
 
 namespace maps {
 

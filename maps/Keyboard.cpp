@@ -16,11 +16,11 @@ constexpr double kPxPerUnitX = kPixelWidth / kScaleWidth;
 constexpr double kPxPerUnitY = kPixelHeight / kScaleHeight;
 constexpr int kMarkOffset[12] = {0, 3, 7, 10, 14, 21, 24, 28, 31, 35, 38, 42};
 constexpr bool kBlack[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
-constexpr int kWhiteKeyPx = 10;   // 7 units
-constexpr int kWhiteKeyRows = 53; // 22 units
-constexpr int kBlackOffsetPx = 7; // 5 units
-constexpr int kBlackWidthPx = 6;  // 4 units
-constexpr int kBlackRows = 36;    // 15 units
+constexpr int kWhiteKeyPx = 10;    // 7 units
+constexpr int kWhiteKeyRows = 53;  // 22 units
+constexpr int kBlackOffsetPx = 7;  // 5 units
+constexpr int kBlackWidthPx = 6;   // 4 units
+constexpr int kBlackRows = 36;     // 15 units
 
 int Px(double units) { return static_cast<int>(std::lround(units * kPxPerUnitX)); }
 int Py(double units) { return static_cast<int>(std::lround(units * kPxPerUnitY)); }
@@ -100,8 +100,7 @@ void ShowKeyMark(PictureBox& pic, int32_t Nr, int32_t OnOff) {
   const QRect r = MarkRect(Nr);
   {
     QPainter p(&pic.ScreenForPainting());
-    if (OnOff != 0)
-      p.fillRect(r, IsBlackKey(Nr) ? Qt::white : Qt::black);
+    if (OnOff != 0) p.fillRect(r, IsBlackKey(Nr) ? Qt::white : Qt::black);
     else  // the key as drawn, the "C" by middle C included
       p.drawImage(r.topLeft(), pic.Picture(), r);
   }

@@ -74,8 +74,8 @@ void KeyboardPlay::MouseUp() {
   down_ = false;
   if (hooks_.OutputReady && hooks_.OutputReady()) {
     // The Note Off goes where its Note On went.
-    const int channel = noteChannel_ >= 0 ? noteChannel_
-                                          : std::clamp<int>(hooks_.PanelChannel ? hooks_.PanelChannel() : 0, 0, 15);
+    const int channel =
+        noteChannel_ >= 0 ? noteChannel_ : std::clamp<int>(hooks_.PanelChannel ? hooks_.PanelChannel() : 0, 0, 15);
     s_.MsgStatus = 128 + channel;
     s_.MsgData1 = mouseNote_;
     s_.MsgData2 = s_.ChannelInstrument[channel][2];

@@ -9,7 +9,9 @@
 #include "maps/InstrumentDisplays.h"
 #include "midi/MidiState.h"
 
-namespace tz { class Host; }
+namespace tz {
+class Host;
+}
 
 namespace maps {
 
@@ -20,8 +22,8 @@ int32_t MouseVelocity(const midi::State& s, int channel);
 class KeyboardPlay {
  public:
   struct Hooks {
-    std::function<bool()> OutputReady;          // a port mode other than "All ports close"
-    std::function<int16_t()> PanelChannel;      // the channel panel's channel, 0..15
+    std::function<bool()> OutputReady;      // a port mode other than "All ports close"
+    std::function<int16_t()> PanelChannel;  // the channel panel's channel, 0..15
     std::function<void(const std::string&)> ShowNoteName;
   };
 

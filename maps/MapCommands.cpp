@@ -5,8 +5,7 @@
 namespace maps {
 
 MapDialogRequest HDMapDialogRequest(const DulcimerMap& map) {
-  return {"Load a hammered dulcimer map", "Hammered dulcimer mapping|*.dlc|All Files|*.*", "dlc", 6148,
-          map.HDMapPath};
+  return {"Load a hammered dulcimer map", "Hammered dulcimer mapping|*.dlc|All Files|*.*", "dlc", 6148, map.HDMapPath};
 }
 
 MapDialogRequest FretMapDialogRequest(const FretboardMap& map) {

@@ -6,14 +6,16 @@
 #include "maps/DulcimerMap.h"
 #include "maps/FretboardMap.h"
 
-namespace tz { class Host; }
+namespace tz {
+class Host;
+}
 
 namespace maps {
 
 // What the open-file dialog is asked to show for each command.
 struct MapDialogRequest {
   std::string title;
-  std::string filter;       // pairs separated by "|"
+  std::string filter;  // pairs separated by "|"
   std::string defaultExt;
   int flags = 6148;         // hide read-only, path and file must exist
   std::string initialFile;  // the current map's path

@@ -16,7 +16,9 @@
 
 namespace maps {
 
-std::filesystem::path ToPath(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
+std::filesystem::path ToPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 std::string FromPath(const std::filesystem::path& path) {
   const std::u8string s = path.u8string();

@@ -10,7 +10,9 @@
 
 #include <QImage>
 
-namespace tz { class Host; }
+namespace tz {
+class Host;
+}
 
 namespace maps {
 

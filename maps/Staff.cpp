@@ -42,7 +42,7 @@ void PrintSharps(QImage& target, const StaffChart& staff) {
   QPainter p(&target);
   QFont font("Courier New");
   font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(11);  // 8.25 points on a 96-dpi screen
+  font.setPixelSize(11);                      // 8.25 points on a 96-dpi screen
   font.setStyleStrategy(QFont::NoAntialias);  // pure black, so a red note turns back exactly
   p.setFont(font);
   p.setPen(Qt::black);

@@ -12,7 +12,7 @@ namespace maps {
 
 struct StaffChart {
   PictureBox staffPicture;
-  std::array<QImage, 7> notePictures;  // the note images
+  std::array<QImage, 7> notePictures;             // the note images
   std::vector<int16_t> StaffX, StaffY;            // top-left of the note image of note 36 + k
   std::vector<int16_t> StaffSharpX, StaffSharpY;  // top-left of the 20 sharp signs
 };

@@ -15,7 +15,8 @@ constexpr int kStaffLeft = 2;
 constexpr int kStaffRight = 498;
 
 void DrawStaffLines(QPainter& p, int top) {
-  for (int i = 0; i < 5; ++i) p.fillRect(kStaffLeft, top + i * kLineSpacing, kStaffRight - kStaffLeft + 1, 1, Qt::black);
+  for (int i = 0; i < 5; ++i)
+    p.fillRect(kStaffLeft, top + i * kLineSpacing, kStaffRight - kStaffLeft + 1, 1, Qt::black);
 }
 
 void DrawTrebleClef(QPainter& p) {
@@ -111,10 +112,8 @@ QImage DrawNoteShape(bool stemUp) {
   p.rotate(-22);
   p.drawEllipse(QPointF(0, 0), 4.2, 2.9);
   p.restore();
-  if (stemUp)
-    p.fillRect(QRectF(7.6, 0, 1.2, 14), Qt::black);
-  else
-    p.fillRect(QRectF(0.6, 2.5, 1.2, 14.5), Qt::black);
+  if (stemUp) p.fillRect(QRectF(7.6, 0, 1.2, 14), Qt::black);
+  else p.fillRect(QRectF(0.6, 2.5, 1.2, 14.5), Qt::black);
   return img;
 }
 

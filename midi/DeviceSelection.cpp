@@ -9,9 +9,9 @@
 
 namespace midi {
 
-const std::array<const char*, 4> kPortModeTexts = {
-    "All ports close", "Midi Out w/mouse or .HDS song play", "Midi kbd IN <- connect -> OUT = THRU",
-    "Midi kbd IN -> callback -> OUT"};
+const std::array<const char*, 4> kPortModeTexts = {"All ports close", "Midi Out w/mouse or .HDS song play",
+                                                   "Midi kbd IN <- connect -> OUT = THRU",
+                                                   "Midi kbd IN -> callback -> OUT"};
 
 namespace {
 

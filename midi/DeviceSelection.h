@@ -16,15 +16,15 @@ class MidiSystem;
 
 // Output capabilities of a device, as the system reports them.
 struct OutCapsRecord {
-  uint16_t wMid = 0;            // manufacturer id
-  uint16_t wPid = 0;            // product id
+  uint16_t wMid = 0;  // manufacturer id
+  uint16_t wPid = 0;  // product id
   uint32_t vDriverVersion = 0;
-  std::string szPname;          // device name (cut at its first zero character)
-  uint16_t wTechnology = 0;     // 1 port, 2 generic synth, 3 square wave, 4 FM, 5 mapper
+  std::string szPname;       // device name (cut at its first zero character)
+  uint16_t wTechnology = 0;  // 1 port, 2 generic synth, 3 square wave, 4 FM, 5 mapper
   uint16_t wVoices = 0;
   uint16_t wNotes = 0;
   uint16_t wChannelMask = 0;
-  uint32_t dwSupport = 0;       // 1 volume, 2 separate left-right volume, 4 patch caching
+  uint32_t dwSupport = 0;  // 1 volume, 2 separate left-right volume, 4 patch caching
 };
 
 struct InCapsRecord {
@@ -99,7 +99,7 @@ class DeviceSelection {
   int portModeIndex = -1;  // PortMode; -1 when nothing is selected
   int inputIndex = -1;
   int outputIndex = -1;
-  std::string Tag = "0";  // "1" after the user confirmed with "&OK"
+  std::string Tag = "0";               // "1" after the user confirmed with "&OK"
   std::vector<OutCapsRecord> OutCaps;  // one per output device, then the mapper's
   std::vector<InCapsRecord> InCaps;
   bool Loaded = false;

@@ -67,7 +67,7 @@ class MidiSystem {
   struct Port {
     std::string name;  // shown to the user, e.g. "JACK: midi-monitor:input"
     MidiBackend* backend = nullptr;
-    int index = 0;  // the port's index inside its backend
+    int index = 0;            // the port's index inside its backend
     std::string backendName;  // the name as the backend lists it, without the API prefix
   };
 

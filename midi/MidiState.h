@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
-namespace tz { class Clock; class Host; }
-namespace record { class MidiFileWriter; }
+namespace tz {
+class Clock;
+class Host;
+}  // namespace tz
+namespace record {
+class MidiFileWriter;
+}
 
 namespace midi {
 
@@ -17,7 +22,7 @@ class MidiOutput;
 class MidiInput;
 class MidiSystem;
 
-inline constexpr int kNoDevice = 256;  // no device chosen yet
+inline constexpr int kNoDevice = 256;   // no device chosen yet
 inline constexpr int kMidiMapper = -1;  // the system's default output
 
 struct State {

@@ -153,8 +153,8 @@ midi::DeviceSettingsText ReadDeviceSettings(const std::string& fileName, tz::Hos
   return d;
 }
 
-bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const midi::DeviceChoice& d,
-                           int volumeLevel, const std::string& fileName) {
+bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const midi::DeviceChoice& d, int volumeLevel,
+                           const std::string& fileName) {
   tz::IniDocument doc;
   std::error_code ec;
   // A file that is there but cannot be read must not be replaced by one holding only our keys.

@@ -7,7 +7,10 @@
 #include "midi/DeviceSelection.h"
 #include "midi/MidiState.h"
 
-namespace tz { class Host; class IniDocument; }
+namespace tz {
+class Host;
+class IniDocument;
+}  // namespace tz
 
 namespace midi {
 
@@ -44,8 +47,8 @@ midi::DeviceSettingsText ReadDeviceSettings(const std::string& fileName, tz::Hos
 // Writes every key of the shut-down pass in its order (all but the two map paths) in one
 // temporary-file-and-rename. `volumeLevel` is the volume bar's level. False when the file could
 // not be written.
-bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const midi::DeviceChoice& d,
-                           int volumeLevel, const std::string& fileName);
+bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const midi::DeviceChoice& d, int volumeLevel,
+                           const std::string& fileName);
 
 // Writes one map path ("FRETMAP" or "HDMAP" of section "General") at once.
 bool WriteMapPath(const std::string& key, const std::string& path, const std::string& fileName);

@@ -104,14 +104,9 @@ void SoundCommands::ResetControllers() {
     return;
   }
   switch (host_.MsgBox(kResetQuestion, tz::Buttons::YesNoCancel, tz::Icon::Question, {})) {
-    case tz::Answer::Yes:
-      SendChannelSetup(s_, true, true);
-      break;
-    case tz::Answer::No:
-      ResetChannelControllers(s_, view_.PanelChannel ? view_.PanelChannel() : 0);
-      break;
-    default:
-      break;
+    case tz::Answer::Yes: SendChannelSetup(s_, true, true); break;
+    case tz::Answer::No: ResetChannelControllers(s_, view_.PanelChannel ? view_.PanelChannel() : 0); break;
+    default: break;
   }
 }
 

@@ -8,7 +8,9 @@
 
 #include "midi/MidiState.h"
 
-namespace tz { class Host; }
+namespace tz {
+class Host;
+}
 
 namespace midi {
 
@@ -57,10 +59,10 @@ class SoundCommands {
   // "&Select midi ports...": `showModal` shows the device dialog modally and returns when it
   // is hidden; its tag, lists and mode are then applied.
   void SelectMidiPorts(DeviceSelection& dialog, const std::function<void()>& showModal);
-  void SendImmediateCommand();   // "Send immediate &midi command..."
-  void ResetControllers();       // "&Reset all midi controllers for current or all channels..."
-  void SendGMReset();            // "Send &GM reset"
-  void VolumeChanged(int level); // volumeBar's change handler
+  void SendImmediateCommand();    // "Send immediate &midi command..."
+  void ResetControllers();        // "&Reset all midi controllers for current or all channels..."
+  void SendGMReset();             // "Send &GM reset"
+  void VolumeChanged(int level);  // volumeBar's change handler
 
  private:
   State& s_;

@@ -10,7 +10,9 @@
 #include "midi/SynthOptions.h"
 #include "record/WavFileWriter.h"
 
-namespace tz { class Clock; }
+namespace tz {
+class Clock;
+}
 
 namespace midi {
 

@@ -89,9 +89,15 @@ bool SystemDeviceCaps::GetOutCaps(int id, OutCapsRecord& caps, std::string& erro
   }
   const std::string& api = outApis_[id];
   const bool synth = IsSynth(api);
-  caps = {kUnregisteredMaker, ProductId(api), DriverVersion(api), outNames_[id],
-          static_cast<uint16_t>(synth ? 2 : 1), static_cast<uint16_t>(synth ? 256 : 0),
-          static_cast<uint16_t>(synth ? 256 : 0), kAllChannels, kVolumeControl};
+  caps = {kUnregisteredMaker,
+          ProductId(api),
+          DriverVersion(api),
+          outNames_[id],
+          static_cast<uint16_t>(synth ? 2 : 1),
+          static_cast<uint16_t>(synth ? 256 : 0),
+          static_cast<uint16_t>(synth ? 256 : 0),
+          kAllChannels,
+          kVolumeControl};
   return true;
 }
 

@@ -199,7 +199,8 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   fields_.clear();
   for (size_t start = 0;;) {
     const size_t slash = s.find('/', start);
-    fields_.push_back(std::string_view(s).substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    fields_.push_back(
+        std::string_view(s).substr(start, slash == std::string::npos ? std::string::npos : slash - start));
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
@@ -271,8 +272,8 @@ void LineReader::ReadVoice(int i, int r, int v, const std::string& f, int& l, in
   // The note value starts at k2 and leaves out the trailing dots.
   const size_t from = static_cast<size_t>(std::max<int16_t>(k2, 1) - 1);
   const long valueLength = static_cast<long>(thisDur_.size()) - static_cast<long>(from) - Dots;
-  const double noteValue =
-      tz::LeadingNumber(valueLength > 0 && from < thisDur_.size() ? std::string_view(thisDur_).substr(from, valueLength) : "");
+  const double noteValue = tz::LeadingNumber(
+      valueLength > 0 && from < thisDur_.size() ? std::string_view(thisDur_).substr(from, valueLength) : "");
   if (noteValue == 0) throw RunTimeError(kDivisionByZero);
   double secs = secsPerWholeNote_ / noteValue;
   if (Dots == 1) secs = secs + secs * 0.5;

@@ -12,11 +12,26 @@
 #include "player/EventGrid.h"
 #include "player/Timeline.h"
 
-namespace midi { struct State; }
+namespace midi {
+struct State;
+}
 
 namespace player {
 
-enum class LineKind { Bar, TimeSig, KeySig, ScoreMark, Tempo, VoiceDynamic, Midi, RepeatEnd, RepeatStart, Ending, OtherDirective, Notes };
+enum class LineKind {
+  Bar,
+  TimeSig,
+  KeySig,
+  ScoreMark,
+  Tempo,
+  VoiceDynamic,
+  Midi,
+  RepeatEnd,
+  RepeatStart,
+  Ending,
+  OtherDirective,
+  Notes
+};
 
 // How a line of a PolyDur song is read; repeat marks count only when the whole song plays.
 LineKind ClassifyLine(const std::string& s, bool wholeSong);

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
-namespace tz { class Host; }
-namespace midi { struct State; }
+namespace tz {
+class Host;
+}
+namespace midi {
+struct State;
+}
 
 namespace player {
 

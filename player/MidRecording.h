@@ -8,23 +8,29 @@
 
 #include "record/MidiFileWriter.h"
 
-namespace tz { class Host; }
-namespace midi { struct State; }
-namespace player { class Player; }
+namespace tz {
+class Host;
+}
+namespace midi {
+struct State;
+}
+namespace player {
+class Player;
+}
 
 namespace player {
 
 inline constexpr const char* kWebAddress = "https://tarrovane.example.org";
 
 struct RecordOptions {
-  int16_t beginningTempo = 100;    // beats per minute
-  int16_t numerator = 4;           // time signature
+  int16_t beginningTempo = 100;  // beats per minute
+  int16_t numerator = 4;         // time signature
   int16_t denominator = 4;
-  int16_t ticksPerQuarter = 120;   // 120..480
-  std::string controlText;         // extra text for the control track, "" for none
-  std::string trackTitle;          // name of the performance track, "" for none
-  bool tempoAsMarkers = true;      // tempo changes as markers (else as set-tempo events)
-  bool silent = true;              // only to the file, not to the port
+  int16_t ticksPerQuarter = 120;  // 120..480
+  std::string controlText;        // extra text for the control track, "" for none
+  std::string trackTitle;         // name of the performance track, "" for none
+  bool tempoAsMarkers = true;     // tempo changes as markers (else as set-tempo events)
+  bool silent = true;             // only to the file, not to the port
 };
 
 class MidRecording {

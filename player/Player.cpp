@@ -112,8 +112,8 @@ bool Player::ReportError(const std::exception& e) {
     where = "Error around line " + std::to_string(line);
     view_.SetSelected(line, true);
   }
-  const std::string text = where + "\r\nError: " + ErrorDescription(e) + "\r\nProgram location: " +
-                           std::to_string(programLocation_) + "\r\nDo you want to continue?";
+  const std::string text = where + "\r\nError: " + ErrorDescription(e) +
+                           "\r\nProgram location: " + std::to_string(programLocation_) + "\r\nDo you want to continue?";
   // Time spent answering must not make the rest of the song rush to catch up.
   const int64_t asked = clock_.NowUs();
   const tz::Answer answer = host_.MsgBox(text, tz::Buttons::YesNo, tz::Icon::Question);
@@ -200,10 +200,10 @@ void Player::RunPlayback() {
 
   std::unique_ptr<LineReader> reader;
   if (polyDur && Guard([&] {
-        reader = std::make_unique<LineReader>(state_, eventGrid_, wholeSong_, speedFactor_, secsPerWholeNote_,
-                                              header_->SingleBeatNote);
-        reader->onVoiceError = [this](const std::exception& e) { return ReportError(e); };
-      }) == Flow::End)
+                   reader = std::make_unique<LineReader>(state_, eventGrid_, wholeSong_, speedFactor_,
+                                                         secsPerWholeNote_, header_->SingleBeatNote);
+                   reader->onVoiceError = [this](const std::exception& e) { return ReportError(e); };
+                 }) == Flow::End)
     return EndOfPlayback();
 
   scheduleUs_ = clock_.NowUs();
@@ -220,9 +220,9 @@ void Player::RunPlayback() {
       return EndOfPlayback();
     if (!fieldsMatch) {
       view_.SetSelected(i, true);
-      host_.MsgBox("Error on line " + std::to_string(i) +
-                       "\r\nThe note count doesn't match the PolyPhony value in the header.",
-                   tz::Buttons::OK, tz::Icon::None);
+      host_.MsgBox(
+          "Error on line " + std::to_string(i) + "\r\nThe note count doesn't match the PolyPhony value in the header.",
+          tz::Buttons::OK, tz::Icon::None);
       return EndOfPlayback();
     }
   }

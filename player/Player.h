@@ -20,8 +20,13 @@
 #include "player/Timeline.h"
 #include "song/SongTypes.h"
 
-namespace tz { class Host; class Clock; }
-namespace midi { struct State; }
+namespace tz {
+class Host;
+class Clock;
+}  // namespace tz
+namespace midi {
+struct State;
+}
 
 namespace player {
 
@@ -29,9 +34,9 @@ namespace player {
 struct PlayerSettings {
   bool ResetAllControllers = false;
   bool IgnoreMisMatch = false;
-  bool DisplayStats = false;         // "&Calculate && display lag statistics"
-  int SpeedIndex = 0;                // speedList's position: 0 "100%" .. 9 "10%"
-  bool OutputReady = false;          // a port mode other than "All ports close"
+  bool DisplayStats = false;  // "&Calculate && display lag statistics"
+  int SpeedIndex = 0;         // speedList's position: 0 "100%" .. 9 "10%"
+  bool OutputReady = false;   // a port mode other than "All ports close"
 };
 
 // PlayState values.
@@ -92,7 +97,7 @@ class Player {
   const MetaRecords& GetMetaRecords() const { return metaRecords_; }
   const LagStats& Stats() const { return stats_; }
 
- // The playing pass's per-voice tables (defined in PlayingTables.h).
+  // The playing pass's per-voice tables (defined in PlayingTables.h).
   struct PlayingTables;
 
  private:
@@ -138,16 +143,16 @@ class Player {
   bool running_ = false;
   std::function<void()> afterEnd_;
   int16_t programLocation_ = 0;
-  int readingLine_ = -1;   // list index being read, -1 before the first
-  int playingEntry_ = 0;   // Timeline cursor while playing
+  int readingLine_ = -1;  // list index being read, -1 before the first
+  int playingEntry_ = 0;  // Timeline cursor while playing
   // List indexes: 32-bit, so a song of any length plays.
   int32_t firstLine_ = 0;
   int32_t lastLine_ = 0;
   bool wholeSong_ = false;
   float speedFactor_ = 1.0f;
   double secsPerWholeNote_ = 0;
-  int64_t scheduleUs_ = 0;  // the absolute due time of the next wait's end
-  int32_t lastNoteLine_ = 0;  // the line last handled as a note, for the lag statistics
+  int64_t scheduleUs_ = 0;       // the absolute due time of the next wait's end
+  int32_t lastNoteLine_ = 0;     // the line last handled as a note, for the lag statistics
   uint16_t noteOnChannels_ = 0;  // bit c: the playback sent a note on on channel c
 
   EventGrid eventGrid_;

@@ -44,9 +44,9 @@ Player::Flow Player::PlayMonoLine(int i) {
           }
           if (active_.OutputReady) {
             const int d = state_.DefaultDynamic - 1;
-            const int16_t velocity = midi::VelocityProduct(
-                state_.ChannelInstrument.at(static_cast<size_t>(state_.MonoChannel)).at(1),
-                state_.DynFactors.at(static_cast<size_t>(d)));
+            const int16_t velocity =
+                midi::VelocityProduct(state_.ChannelInstrument.at(static_cast<size_t>(state_.MonoChannel)).at(1),
+                                      state_.DynFactors.at(static_cast<size_t>(d)));
             Send(144 + state_.MonoChannel, n, LimitVelocity(velocity));
           }
         }) == Flow::End)

@@ -128,8 +128,8 @@ Player::Outcome Player::HandleEntry(int& p) {
     if (E.Value > 0) {
       metaRecords_.Add(clock_.timeGetTime(), RecordMetaTime, state_.RecordTicksPerMs, E.Value, E.TimeSigPower, E.Text);
       if (TempoAsMeta && state_.Midifile1)
-        state_.RecordTicksPerMs =
-            static_cast<float>(static_cast<int16_t>(state_.Midifile1->Division()) / static_cast<double>(E.Value) * 1000);
+        state_.RecordTicksPerMs = static_cast<float>(static_cast<int16_t>(state_.Midifile1->Division()) /
+                                                     static_cast<double>(E.Value) * 1000);
       return Outcome::Wait;
     }
     if (!E.Text.empty()) {
@@ -233,8 +233,7 @@ void Player::NoteProcessing(int p) {
 void Player::WaitEntry(int p, uint32_t t0) {
   if (p < 1 || p > timeline_.Count()) return;
   const int32_t wait = timeline_.at(p).Time;
-  if (active_.DisplayStats)
-    stats_.AddWait(static_cast<int32_t>(clock_.timeGetTime() - t0), lastNoteLine_, wait);
+  if (active_.DisplayStats) stats_.AddWait(static_cast<int32_t>(clock_.timeGetTime() - t0), lastNoteLine_, wait);
   if (wait == 0) return;
   scheduleUs_ += static_cast<int64_t>(wait) * 1000;
   WaitUntilScheduleUs(scheduleUs_);

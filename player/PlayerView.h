@@ -37,12 +37,12 @@ class PlayerView {
   virtual void SetNoteText(const std::string& text) = 0;
 
   virtual void FormEnableToggle(bool value) = 0;
-  virtual void ShowPlayPicture(bool playing) = 0;  // playButton: playPictures(0) when true, playPictures(1) when false
+  virtual void ShowPlayPicture(bool playing) = 0;   // playButton: playPictures(0) when true, playPictures(1) when false
   virtual std::string ChannelPanelTag() const = 0;  // channelPanel's tag: the panel's channel
 
   // Hooks with nothing to do by default.
-  virtual void LinePlayed(int /*line*/) {}       // a note or rest of this list index starts
-  virtual void RecordingFinished() {}           // the recording ended: hide recordingLabel
+  virtual void LinePlayed(int /*line*/) {}  // a note or rest of this list index starts
+  virtual void RecordingFinished() {}       // the recording ended: hide recordingLabel
 };
 
 // A view without widgets: keeps the list state in memory and shows nothing. Used by the terminal

@@ -14,8 +14,8 @@ struct SongEvent {
   int32_t Time = 0;      // ms from the start of the range, scaled by the speed
   int32_t Duration = 0;  // ms, scaled by the speed
   int16_t Note = 0;
-  std::string Mark;      // "Sb", "Se", "Lb", "Le" as written, or ""
-  int32_t Line = 0;      // list index of the line
+  std::string Mark;  // "Sb", "Se", "Lb", "Le" as written, or ""
+  int32_t Line = 0;  // list index of the line
   int16_t Bridge = 0;
   int16_t RepeatCount = 0;
   int16_t RepeatEnd = 0;

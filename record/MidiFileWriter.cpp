@@ -91,7 +91,8 @@ void MidiFileWriter::AddDelta(uint32_t deltaTicks) {
 
 void MidiFileWriter::AddShort(uint32_t deltaTicks, uint8_t status, uint8_t data1, uint8_t data2) {
   // Only channel messages belong in a track; F0..FF would be read as SysEx or meta events.
-  if (status < 0x80 || status >= 0xF0) throw std::invalid_argument("Not a channel message status: " + std::to_string(status));
+  if (status < 0x80 || status >= 0xF0)
+    throw std::invalid_argument("Not a channel message status: " + std::to_string(status));
   AddDelta(deltaTicks);
   auto& bytes = Current().bytes;
   bytes.push_back(status);
@@ -120,8 +121,8 @@ void MidiFileWriter::AddTimeSignature(uint32_t deltaTicks, int numerator, int de
   AddDelta(deltaTicks);
   auto& bytes = Current().bytes;
   // 24 MIDI clocks per metronome click, 8 thirty-second notes per quarter.
-  bytes.insert(bytes.end(), {0xFF, 0x58, 0x04, static_cast<uint8_t>(numerator),
-                             static_cast<uint8_t>(denominatorPowerOfTwo), 24, 8});
+  bytes.insert(bytes.end(),
+               {0xFF, 0x58, 0x04, static_cast<uint8_t>(numerator), static_cast<uint8_t>(denominatorPowerOfTwo), 24, 8});
 }
 
 void MidiFileWriter::AddText(uint32_t deltaTicks, int metaType, const std::string& text) {

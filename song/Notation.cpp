@@ -8,10 +8,10 @@
 namespace song {
 namespace {
 
-constexpr std::array<std::string_view, 12> kSharpNames = {"C", "C#", "D", "D#", "E", "F",
-                                                           "F#", "G", "G#", "A", "A#", "B"};
-constexpr std::array<std::string_view, 12> kFlatNames = {"C", "Db", "D", "Eb", "E", "F",
-                                                          "Gb", "G", "Ab", "A", "Bb", "B"};
+constexpr std::array<std::string_view, 12> kSharpNames = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                          "F#", "G",  "G#", "A",  "A#", "B"};
+constexpr std::array<std::string_view, 12> kFlatNames = {"C",  "Db", "D",  "Eb", "E",  "F",
+                                                         "Gb", "G",  "Ab", "A",  "Bb", "B"};
 
 bool IsDurationChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'T' || c == 't'; }
 
@@ -46,9 +46,8 @@ size_t DurationEnd(const std::string& temp3) {
   return p;
 }
 
-void GetNoteAndDur(const std::string& temp3, std::string& SlurTie, std::string& ThisDur, int16_t& NoteInt,
-                   int16_t& k2, int16_t& Dots, bool& Triplet, int16_t& Bridge, bool MonoDur,
-                   std::string& NoteAndOct) {
+void GetNoteAndDur(const std::string& temp3, std::string& SlurTie, std::string& ThisDur, int16_t& NoteInt, int16_t& k2,
+                   int16_t& Dots, bool& Triplet, int16_t& Bridge, bool MonoDur, std::string& NoteAndOct) {
   const size_t start = IsMark(temp3) ? 2 : 0;
   SlurTie = start == 2 ? temp3.substr(0, 2) : std::string();
   const size_t p = DurationEnd(temp3);  // 0-based index right after the duration run

@@ -69,7 +69,8 @@ void ForEachLine(std::string_view text, Visit visit) {
   size_t start = 0;
   for (size_t number = 1;; ++number) {
     const size_t pos = text.find("\r\n", start);
-    const std::string_view line = text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start);
+    const std::string_view line =
+        text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start);
     if (!visit(line, number) || pos == std::string_view::npos) return;
     start = pos + 2;
   }
@@ -181,8 +182,7 @@ std::string CannotOpenText(const std::string& path) { return "The song file coul
 std::optional<SongReadResult> ReadSongFile(const std::string& path, const SongHeader& previous, tz::Host& host) {
   std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) {
-    host.MsgBox(CannotOpenText(path), tz::Buttons::OK, tz::Icon::Exclamation,
-                tz::kAppTitle);
+    host.MsgBox(CannotOpenText(path), tz::Buttons::OK, tz::Icon::Exclamation, tz::kAppTitle);
     return std::nullopt;
   }
   return ReadSongText(*bytes, path, previous, host);

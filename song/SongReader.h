@@ -8,7 +8,9 @@
 
 #include "song/SongTypes.h"
 
-namespace tz { class Host; }
+namespace tz {
+class Host;
+}
 
 namespace song {
 
@@ -37,8 +39,8 @@ std::optional<SongReadResult> ReadSongFile(const std::string& path, const SongHe
 
 // What one MonoDur chord line carries on to the next.
 struct ChordLineState {
-  std::string ThisDur;     // carried duration text
-  int16_t Bridge = 1;      // carried bridge number
+  std::string ThisDur;  // carried duration text
+  int16_t Bridge = 1;   // carried bridge number
 };
 // The display line of one MonoDur chord line, as lineList shows it, with what its length needs.
 struct ChordDisplay {

@@ -21,9 +21,9 @@ inline std::string ReadGuide() {
 // The character an entity stands for, for the entities the guide uses.
 inline std::string DecodeEntities(const std::string& s) {
   static const std::pair<const char*, const char*> kNamed[] = {
-      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "},
-      {"rarr", "\u2192"}, {"larr", "\u2190"}, {"mdash", "\u2014"}, {"ndash", "\u2013"}, {"hellip", "\u2026"},
-      {"times", "\u00D7"}, {"frac12", "\u00BD"}, {"sharp", "\u266F"}, {"flat", "\u266D"}};
+      {"amp", "&"},         {"lt", "<"},         {"gt", ">"},          {"quot", "\""},      {"apos", "'"},
+      {"nbsp", " "},        {"rarr", "\u2192"},  {"larr", "\u2190"},   {"mdash", "\u2014"}, {"ndash", "\u2013"},
+      {"hellip", "\u2026"}, {"times", "\u00D7"}, {"frac12", "\u00BD"}, {"sharp", "\u266F"}, {"flat", "\u266D"}};
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     const size_t end = s[i] == '&' ? s.find(';', i) : std::string::npos;
@@ -38,7 +38,8 @@ inline std::string DecodeEntities(const std::string& s) {
                                      ? std::stoul(name.substr(2), nullptr, 16)
                                      : std::stoul(name.substr(1));
       if (code < 0x80) replacement = std::string(1, static_cast<char>(code));
-      else if (code < 0x800) replacement = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+      else if (code < 0x800)
+        replacement = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
       else
         replacement = {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
                        static_cast<char>(0x80 | (code & 0x3F))};

@@ -24,7 +24,9 @@ constexpr double kRowSpacing = 18;
 constexpr int kHammerW = 22, kHammerH = 34;
 constexpr int kHeadInset = 6;  // the hammer's striking face is 6 pixels in from its corner
 
-struct Course { int left, right, bass; };  // note numbers; bass 0 where there is none
+struct Course {
+  int left, right, bass;
+};  // note numbers; bass 0 where there is none
 constexpr Course kRows[15] = {{63, 56, 0},  {64, 57, 50}, {66, 59, 52}, {68, 61, 54}, {69, 62, 55},
                               {71, 64, 57}, {73, 66, 59}, {74, 67, 60}, {76, 69, 62}, {78, 71, 64},
                               {79, 72, 65}, {81, 74, 67}, {83, 76, 69}, {84, 77, 70}, {86, 79, 72}};
@@ -95,7 +97,7 @@ void DrawCourse(QPainter& p, double y, QColor colour, double width) {
   for (double dy : {-1.2, 1.2}) p.drawLine(QPointF(PinLeft(y), y + dy), QPointF(PinRight(y), y + dy));
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(190, 190, 195));
-  p.drawEllipse(QPointF(PinLeft(y) - 2, y), 2.2, 2.2);   // hitch pin
+  p.drawEllipse(QPointF(PinLeft(y) - 2, y), 2.2, 2.2);  // hitch pin
   p.setBrush(QColor(70, 70, 75));
   p.drawEllipse(QPointF(PinRight(y) + 3, y), 3.0, 3.0);  // tuning pin
 }
@@ -172,8 +174,8 @@ QImage DrawHammer(bool right) {
 }
 
 std::string Spot(const char* xKey, int x, int y) {
-  return std::string(xKey) + std::to_string(x) + "\r\nTop=" + std::to_string(y) + "\r\nBottom=" +
-         std::to_string(y + kHammerH) + "\r\n";
+  return std::string(xKey) + std::to_string(x) + "\r\nTop=" + std::to_string(y) +
+         "\r\nBottom=" + std::to_string(y + kHammerH) + "\r\n";
 }
 
 std::string NoteComment(int note) {

@@ -68,8 +68,7 @@ void DrawFrets(QPainter& p) {
   p.setFont(font);
   p.setPen(QColor(235, 220, 190));
   for (int n : {3, 5, 7, 9, 12, 15, 17, 19})
-    p.drawText(QRectF(FretX(n - 1), kHeight - 12, FretX(n) - FretX(n - 1), 10), Qt::AlignCenter,
-               QString::number(n));
+    p.drawText(QRectF(FretX(n - 1), kHeight - 12, FretX(n) - FretX(n - 1), 10), Qt::AlignCenter, QString::number(n));
 }
 
 void DrawStrings(QPainter& p) {
@@ -125,7 +124,8 @@ std::string FretMapText() {
   std::string t = "; Guitar in standard tuning, frets 0 to 19; the top string is the high E\r\n";
   t += "[Pictures]\r\nFRETBOARD=Guitar.png\r\nLEFTFINGER=LeftFinger.png\r\n\r\n";
   for (int s = 0; s < 6; ++s) {
-    t += s == 0 ? "[TOP STRING] 1st string, E4\r\n" : "\r\n[" + std::string(kOrdinals[s]) + " string] " + kStringNames[s] + "\r\n";
+    t += s == 0 ? "[TOP STRING] 1st string, E4\r\n"
+                : "\r\n[" + std::string(kOrdinals[s]) + " string] " + kStringNames[s] + "\r\n";
     for (int n = 0; n <= kFrets; ++n) {
       const int left = static_cast<int>(std::lround(StopX(n) - kFingerSize / 2.0));
       const int top = static_cast<int>(std::lround(StringY(s) - kFingerSize / 2.0 - 2));

@@ -15,10 +15,10 @@ namespace guide {
 
 namespace {
 
-constexpr int kScale = 2;       // the picture is drawn twice its size, so the note names can be read
-constexpr int kMargin = 40;     // room above for the bridge names, left for the course numbers
-constexpr int kLegend = 140;    // room below for the legend
-constexpr int kHeadInset = 6;   // the default hammers strike 6 pixels in from their top corner
+constexpr int kScale = 2;      // the picture is drawn twice its size, so the note names can be read
+constexpr int kMargin = 40;    // room above for the bridge names, left for the course numbers
+constexpr int kLegend = 140;   // room below for the legend
+constexpr int kHeadInset = 6;  // the default hammers strike 6 pixels in from their top corner
 
 struct Spot {
   int note;
@@ -144,8 +144,10 @@ QImage LabelledDulcimer(const maps::DulcimerMap& map) {
     p.setBrush(HandColour(hand));
     p.drawEllipse(QPointF(kMargin + 8, y - 5), 6, 6);
     p.setPen(Qt::black);
-    const int lowest = std::min_element(spots.begin(), spots.end(), [](auto& a, auto& b) { return a.note < b.note; })->note;
-    const int highest = std::max_element(spots.begin(), spots.end(), [](auto& a, auto& b) { return a.note < b.note; })->note;
+    const int lowest =
+        std::min_element(spots.begin(), spots.end(), [](auto& a, auto& b) { return a.note < b.note; })->note;
+    const int highest =
+        std::max_element(spots.begin(), spots.end(), [](auto& a, auto& b) { return a.note < b.note; })->note;
     p.drawText(QPointF(kMargin + 22, y),
                QString("bridge digit %1%2: %3 notes, %4 to %5, struck with the %6")
                    .arg(slot)

@@ -2,7 +2,9 @@
 // The pictures of the user guide that are drawn rather than photographed from a window.
 #include <QImage>
 
-namespace maps { struct DulcimerMap; }
+namespace maps {
+struct DulcimerMap;
+}
 
 namespace guide {
 

@@ -20,12 +20,12 @@
 
 #include "GuideArt.h"
 #include "app/ChannelPanel.h"
+#include "app/DeviceDialog.h"
 #include "app/MainWindow.h"
-#include "common/ScriptedHost.h"
 #include "app/PolyDurEditorWindow.h"
+#include "common/ScriptedHost.h"
 #include "midi/MidiBackend.h"
 #include "midi/SoundCommands.h"
-#include "app/DeviceDialog.h"
 #include "player/Player.h"
 
 namespace {
@@ -73,9 +73,12 @@ std::unique_ptr<midi::MidiSystem> PictureSystem() {
                                               std::vector<std::string>{});
   midi::MidiBackend* synthBackend = synth.get();
   system->AddBackend(std::move(synth));
-  system->AddBackend(std::make_unique<PicturePorts>(
-      "ALSA", std::vector<std::string>{"Midi Through:Midi Through Port-0 14:0", "USB MIDI Keyboard:USB MIDI Keyboard MIDI 1 20:0"},
-      std::vector<std::string>{"Midi Through:Midi Through Port-0 14:0", "USB MIDI Keyboard:USB MIDI Keyboard MIDI 1 20:0"}));
+  system->AddBackend(
+      std::make_unique<PicturePorts>("ALSA",
+                                     std::vector<std::string>{"Midi Through:Midi Through Port-0 14:0",
+                                                              "USB MIDI Keyboard:USB MIDI Keyboard MIDI 1 20:0"},
+                                     std::vector<std::string>{"Midi Through:Midi Through Port-0 14:0",
+                                                              "USB MIDI Keyboard:USB MIDI Keyboard MIDI 1 20:0"}));
   system->SetDefaultOutput(synthBackend, 0);
   return system;
 }

@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/PictureBoxView.h"
 #include "common/ScriptedHost.h"
 #include "maps/Animation.h"
 #include "maps/InstrumentDisplays.h"
-#include "app/PictureBoxView.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

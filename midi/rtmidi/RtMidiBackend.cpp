@@ -81,7 +81,11 @@ class RtOutput : public MidiOutput {
  public:
   RtOutput(std::unique_ptr<RtMidiOut> out, std::unique_ptr<ErrorSink> sink, RtMidi::Api api, std::string name,
            std::string shownName)
-      : out_(std::move(out)), sink_(std::move(sink)), api_(api), portName_(std::move(name)), name_(std::move(shownName)) {}
+      : out_(std::move(out)),
+        sink_(std::move(sink)),
+        api_(api),
+        portName_(std::move(name)),
+        name_(std::move(shownName)) {}
   ~RtOutput() override {
     std::lock_guard lock(mutex_);
     out_->closePort();
@@ -199,8 +203,12 @@ class RtInput : public MidiInput {
  public:
   RtInput(std::unique_ptr<RtMidiIn> in, std::unique_ptr<ErrorSink> sink, RtMidi::Api api, std::string name,
           std::string shownName, InputCallback callback)
-      : in_(std::move(in)), sink_(std::move(sink)), api_(api), portName_(std::move(name)),
-        name_(std::move(shownName)), callback_(std::move(callback)) {}
+      : in_(std::move(in)),
+        sink_(std::move(sink)),
+        api_(api),
+        portName_(std::move(name)),
+        name_(std::move(shownName)),
+        callback_(std::move(callback)) {}
   ~RtInput() override {
     route_.reset();
     // Closing waits for the backend's thread, so no callback runs after this.
@@ -366,8 +374,8 @@ std::unique_ptr<MidiInput> RtMidiBackend::OpenInputNamed(const std::string& name
   in->ignoreTypes(false, false, false);  // SysEx, timing and sensing reach the callback
   auto* raw = in.get();
   const ErrorSink* sinkSeen = sink.get();
-  auto input = std::make_unique<RtInput>(std::move(in), std::move(sink), api, name, apiName_ + ": " + name,
-                                         std::move(callback));
+  auto input =
+      std::make_unique<RtInput>(std::move(in), std::move(sink), api, name, apiName_ + ": " + name, std::move(callback));
   raw->setCallback(&RtInput::OnMessage, input.get());
   raw->openPort(static_cast<unsigned>(index), "input");
   if (sinkSeen->failed || !raw->isPortOpen()) {

@@ -56,7 +56,8 @@ class SynthEngine {
     }
     if (!std::filesystem::exists(options.soundFont) ||
         fluid_synth_sfload(engine->synth_, options.soundFont.c_str(), 1) == FLUID_FAILED) {
-      error = "FluidSynth could not load the sound font " + options.soundFont + (log.text.empty() ? "" : ": " + log.text);
+      error =
+          "FluidSynth could not load the sound font " + options.soundFont + (log.text.empty() ? "" : ": " + log.text);
       return nullptr;
     }
     engine->soundFont_ = std::filesystem::path(options.soundFont).stem().string();

@@ -15,8 +15,8 @@
 #include <fstream>
 
 #include "app/AbcTuneDialog.h"
-#include "app/SongListModel.h"
 #include "app/MainWindow.h"
+#include "app/SongListModel.h"
 #include "common/ScriptedHost.h"
 
 namespace fs = std::filesystem;

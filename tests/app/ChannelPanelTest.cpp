@@ -3,28 +3,25 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QTest>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 
 #include "app/ChannelPanel.h"
 #include "common/ScriptedHost.h"
 
 namespace {
 
-
 struct PanelFixture {
   midi::State s;
   tz::ScriptedHost host;
   app::PerformanceSettings perf{s, host};
   std::unique_ptr<app::ChannelPanel> panel;
-  PanelFixture() {
-    panel = std::make_unique<app::ChannelPanel>(perf);
-  }
+  PanelFixture() { panel = std::make_unique<app::ChannelPanel>(perf); }
   void Key(int field, Qt::Key key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(panel->valueFields[field], &press);
@@ -108,7 +105,10 @@ TEST(ChannelPanel, PastedAndDroppedTextOnlyAsTypingWouldGiveIt) {
   };
   const std::pair<const char*, std::function<void(QLineEdit*)>> paths[] = {
       {"Ctrl+V", viaKeys}, {"Paste", viaMenu}, {"drop", viaDrop}};
-  const struct { const char* inserted; const char* result; } cases[] = {
+  const struct {
+    const char* inserted;
+    const char* result;
+  } cases[] = {
       {"4a", "9"}, {"-5", "9"}, {"1.5", "9"}, {" 12", "9"}, {"\b7", "9"}, {"x", "9"}, {"12", "912"},
   };
   for (const auto& [how, path] : paths) {

@@ -8,14 +8,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/DeviceDialog.h"
 #include "common/Clock.h"
 #include "common/ScriptedHost.h"
 #include "midi/MidiBackend.h"
 #include "midi/RecorderBackend.h"
-#include "app/DeviceDialog.h"
 
 namespace {
-
 
 struct DialogFixture {
   tz::VirtualClock clock;
@@ -78,7 +77,7 @@ TEST(DeviceDialog, OkConfirmsTheCloseBoxOnlyHides) {
     f.dlg->close();
   });
   EXPECT_FALSE(f.dlg->isVisible());
-  EXPECT_EQ(f.dlg->Model().Tag, "0");  // the caller applies nothing
+  EXPECT_EQ(f.dlg->Model().Tag, "0");          // the caller applies nothing
   EXPECT_EQ(f.dlg->Model().portModeIndex, 0);  // but the dialog keeps the change
   EXPECT_EQ(f.writes, 0);
 }

@@ -8,12 +8,12 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/RecordOptionsDialog.h"
-#include "app/QtHost.h"
-#include "common/ScriptedHost.h"
-#include "app/PolyDurEditorWindow.h"
-#include "midi/MidiState.h"
 #include "app/DeviceDialog.h"
+#include "app/PolyDurEditorWindow.h"
+#include "app/QtHost.h"
+#include "app/RecordOptionsDialog.h"
+#include "common/ScriptedHost.h"
+#include "midi/MidiState.h"
 
 namespace {
 

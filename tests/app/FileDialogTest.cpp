@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 using app::FileDialogArgs;
 using app::FileDialogKind;
 
-
 fs::path TempFolder(const char* name) {
   const fs::path folder = fs::temp_directory_path() / name;
   fs::remove_all(folder);
@@ -89,8 +88,8 @@ TEST(FileDialogSetUp, FiltersTitleExtensionFolderAndFile) {
   const fs::path folder = TempFolder("tz-dialog-setup");
   for (const char* ext : {"hds", ".hds"}) {
     QFileDialog dialog;
-    app::SetUpFileDialog(dialog, {FileDialogKind::Open, ext, "Music files|*.hds|All Files|*.*", 6148,
-                                  folder.string(), "Load a song file", 0, ""});
+    app::SetUpFileDialog(dialog, {FileDialogKind::Open, ext, "Music files|*.hds|All Files|*.*", 6148, folder.string(),
+                                  "Load a song file", 0, ""});
     EXPECT_EQ(dialog.defaultSuffix(), "hds") << ext;
     // "*.*" means every file, so a file named without a dot is listed too.
     EXPECT_EQ(dialog.nameFilters(), (QStringList{"Music files (*.hds)", "All Files (*)"}));
@@ -137,8 +136,8 @@ TEST(FileDialogRun, TypedNameGetsTheDefaultExtension) {
       FileNameEdit(d)->setText("take1");
       static_cast<QDialog&>(d).accept();
     });
-    const std::string chosen = app::SaveFileDialog(nullptr, ext, ".mid files|*.mid|All Files|*.*", 6, "",
-                                                   folder.string(), "", 0);
+    const std::string chosen =
+        app::SaveFileDialog(nullptr, ext, ".mid files|*.mid|All Files|*.*", 6, "", folder.string(), "", 0);
     EXPECT_EQ(fs::path(chosen), folder / "take1.mid") << ext;
   }
   std::ofstream(folder / "tune.hds") << "x";

@@ -12,8 +12,8 @@
 
 #include "GuideHtml.h"
 #include "app/MainWindow.h"
-#include "common/ScriptedHost.h"
 #include "app/PolyDurEditorWindow.h"
+#include "common/ScriptedHost.h"
 
 namespace {
 

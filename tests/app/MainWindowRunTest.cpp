@@ -9,25 +9,25 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 
 #include "app/ChannelPanel.h"
+#include "app/DeviceDialog.h"
 #include "app/GuardedApplication.h"
 #include "app/MainWindow.h"
+#include "app/PictureBoxView.h"
 #include "app/PolyDurEditorWindow.h"
 #include "common/IniFile.h"
 #include "common/ScriptedHost.h"
-#include "app/PictureBoxView.h"
 #include "midi/Midi.h"
 #include "midi/MidiBackend.h"
 #include "midi/RecorderBackend.h"
 #include "midi/SoundCommands.h"
-#include "app/DeviceDialog.h"
 #include "player/Player.h"
 
 namespace {
@@ -74,7 +74,8 @@ class MainWindowRun : public ::testing::Test {
 TEST_F(MainWindowRun, StartUpAppliesTheSettingsToMenusAndPanel) {
   WriteFile("Application.ini",
             "[Midi]\r\nSlurVelocityFactor=0.5\r\nVELOCITY=100\r\nINSTRUMENT=15\r\nDynFactorPP=0.6\r\nNoteOffDelay=3\r\n"
-            "[General]\r\nFRETMAP=" + (folder_ / "gone.frt").string() + "\r\n");
+            "[General]\r\nFRETMAP=" +
+                (folder_ / "gone.frt").string() + "\r\n");
   MainWindow w(&host_);
   w.StartUp(settings_, nullptr);
   EXPECT_EQ(w.mnuSlurFactor->text(), "&Slur velocity factor... = 0.5");
@@ -217,7 +218,8 @@ TEST_F(MainWindowRun, TheRestoredWindowKeepsItsDesignedSize) {
   const QSize designed = w.size();
   EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
-  for (const QSize asked : {designed + QSize(300, 200), designed - QSize(200, 100), QSize(designed.width() + 50, 300)}) {
+  for (const QSize asked :
+       {designed + QSize(300, 200), designed - QSize(200, 100), QSize(designed.width() + 50, 300)}) {
     w.resize(asked);
     for (int i = 0; i < 20 && w.size() != designed; ++i) host_.WaitEvents(10);
     EXPECT_EQ(w.size(), designed) << asked.width() << "x" << asked.height();

@@ -17,9 +17,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/MainWindow.h"
 #include "app/SongListModel.h"
 #include "app/VolumeBar.h"
-#include "app/MainWindow.h"
 #include "common/ScriptedHost.h"
 
 namespace {
@@ -46,16 +46,16 @@ TEST(MainWindowShell, MenusAsDesigned) {
   QStringList bar;
   for (QAction* a : w.menuBar()->actions()) bar << a->text();
   EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&Sound", "&Settings", "&Help"}));
-  EXPECT_EQ(Entries(w.mnuFile), (QStringList{"&Load song...", "&Import ABC tune...", "-", "&Save as .mid file...", "-", "Song &Information",
-                                             "-", "Select hammered &dulcimer mapping...",
-                                             "Select &fretboard mapping...", "-", "E&xit"}));
+  EXPECT_EQ(Entries(w.mnuFile),
+            (QStringList{"&Load song...", "&Import ABC tune...", "-", "&Save as .mid file...", "-", "Song &Information",
+                         "-", "Select hammered &dulcimer mapping...", "Select &fretboard mapping...", "-", "E&xit"}));
   EXPECT_EQ(Entries(w.mnuEdit), (QStringList{"&Edit song in external app", "Edit &Polydur song"}));
   EXPECT_EQ(Entries(w.mnuSound),
             (QStringList{"&Select midi ports...", "Send immediate &midi command...",
                          "&Reset all midi controllers for current or all channels...", "Send &GM reset",
                          "Default &dynamic", "&Slur velocity factor...", "Note OFF/ON delay = 0..."}));
-  EXPECT_EQ(Entries(w.mnuDynamic), (QStringList{"Pianissimo (pp)", "Piano (p)", "Mezzo-piano (mp)",
-                                                "Mezzo-forte (mf)", "Forte (f)", "Fortissimo (ff)"}));
+  EXPECT_EQ(Entries(w.mnuDynamic), (QStringList{"Pianissimo (pp)", "Piano (p)", "Mezzo-piano (mp)", "Mezzo-forte (mf)",
+                                                "Forte (f)", "Fortissimo (ff)"}));
   EXPECT_EQ(Entries(w.mnuHelp), (QStringList{"&Instructions", "&About"}));
   EXPECT_EQ(Entries(w.mnuRCPic), QStringList{"&Copy cursor coordinates to clipboard"});
   EXPECT_EQ(Entries(w.mnuRCHD), QStringList{"&Copy cursor coordinates to clipboard"});
@@ -66,9 +66,9 @@ TEST(MainWindowShell, MenusAsDesigned) {
     bool enabled, checkable, checked;
   };
   const State states[] = {
-      {w.mnuHDSelect, false, false, false},        {w.mnuFretBoardSelect, true, false, false},
-      {w.mnuSettingsResetAll, true, true, true},   {w.mnuMisMatchIgnore, true, true, false},
-      {w.mnuDisplayStats, true, true, false},      {w.mnuSongOpen, true, false, false},
+      {w.mnuHDSelect, false, false, false},      {w.mnuFretBoardSelect, true, false, false},
+      {w.mnuSettingsResetAll, true, true, true}, {w.mnuMisMatchIgnore, true, true, false},
+      {w.mnuDisplayStats, true, true, false},    {w.mnuSongOpen, true, false, false},
   };
   for (const auto& s : states) {
     SCOPED_TRACE(s.action->text().toStdString());
@@ -111,7 +111,8 @@ TEST(MainWindowShell, ControlsAsDesigned) {
   EXPECT_EQ(w.lineList->model(), w.lineListModel);
   EXPECT_FALSE(w.recordingLabel->isVisibleTo(&w));
   EXPECT_FALSE(w.dulcimerPictureHost->isVisibleTo(&w));
-  for (QFrame* host : {w.channelPanelHost, w.staffPictureHost, w.fretboardPictureHost, w.dulcimerPictureHost, w.keyboardPictureHost}) {
+  for (QFrame* host :
+       {w.channelPanelHost, w.staffPictureHost, w.fretboardPictureHost, w.dulcimerPictureHost, w.keyboardPictureHost}) {
     ASSERT_NE(host->layout(), nullptr) << host->objectName().toStdString();
     EXPECT_GT(host->width(), 0);
   }
@@ -141,8 +142,8 @@ TEST(MainWindowLoad, ChannelCountFollowsEachSongAndUnreadableFileChangesNothing)
   tz::ScriptedHost host;
   MainWindow w(&host);
   const fs::path folder = fs::temp_directory_path() / "tz-main-count";
-  const fs::path poly = WriteSong(folder, "poly.hds",
-                                  "NAME=Poly\r\nPOLYDUR=TRUE\r\nPOLYPHONY=4\r\n[NOTES]\r\n4C/4E/4G/4C+\r\n");
+  const fs::path poly =
+      WriteSong(folder, "poly.hds", "NAME=Poly\r\nPOLYDUR=TRUE\r\nPOLYPHONY=4\r\n[NOTES]\r\n4C/4E/4G/4C+\r\n");
   ASSERT_TRUE(w.LoadSong(poly.string()));
   EXPECT_EQ(w.State().ChannelCount, 4);
   EXPECT_TRUE(w.SongHeader.PolyDur);
@@ -167,8 +168,7 @@ TEST(MainWindowLoad, ChannelCountFollowsEachSongAndUnreadableFileChangesNothing)
 TEST(MainWindowLoad, NoToTheLineQuestionKeepsWhatWasRead) {
   tz::ScriptedHost host;  // answers No
   MainWindow w(&host);
-  const fs::path song = WriteSong(fs::temp_directory_path() / "tz-main-no", "bad.hds",
-                                  "[NOTES]\r\n4C\r\n0D\r\n4E\r\n");
+  const fs::path song = WriteSong(fs::temp_directory_path() / "tz-main-no", "bad.hds", "[NOTES]\r\n4C\r\n0D\r\n4E\r\n");
   ASSERT_TRUE(w.LoadSong(song.string()));
   ASSERT_EQ(host.MessageTexts().size(), 1u);
   EXPECT_EQ(host.MessageTexts()[0], "Error on line 3 of " + song.string() + "\r\n\r\n Do you want to continue?");

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/PerformanceSettings.h"
-#include "midi/Settings.h"
 #include "common/ScriptedHost.h"
+#include "midi/Settings.h"
 
 namespace {
 
@@ -15,7 +15,9 @@ struct Perf {
   tz::ScriptedHost host;
   app::PerformanceSettings p{s, host};
   int changes = 0;
-  Perf() { p.OnPanelChanged = [this] { ++changes; }; }
+  Perf() {
+    p.OnPanelChanged = [this] { ++changes; };
+  }
   void Type(int field, const std::string& text) {
     p.Text[field] = text;
     int key = 13;
@@ -25,8 +27,10 @@ struct Perf {
 
 TEST(PerformanceFields, OnlyDigitsAndBackspacePassAndEnterStores) {
   Perf f;
-  const struct { int key; bool passes; } keys[] = {{'0', true}, {'9', true}, {8, true}, {'a', false},
-                                                   {'-', false}, {'.', false}, {' ', false}, {13, false}};
+  const struct {
+    int key;
+    bool passes;
+  } keys[] = {{'0', true}, {'9', true}, {8, true}, {'a', false}, {'-', false}, {'.', false}, {' ', false}, {13, false}};
   for (const auto& k : keys) {
     int code = k.key;
     EXPECT_EQ(f.p.KeyPress(1, code), k.passes) << k.key;
@@ -41,10 +45,17 @@ TEST(PerformanceFields, OnlyDigitsAndBackspacePassAndEnterStores) {
 }
 
 TEST(PerformanceFields, OutOfRangeEntriesShowTheirMessageAndStoreNothing) {
-  const struct { int field; const char* text; const char* message; } cases[] = {
-      {0, "129", "Instrument range is 1-128."}, {0, "0", "Instrument range is 1-128."},
-      {0, "", "Instrument range is 1-128."},    {1, "128", "Note ON velocity range is 1-127."},
-      {1, "0", "Note ON velocity range is 1-127."}, {2, "200", "Note OFF velocity range is 1-127."},
+  const struct {
+    int field;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {0, "129", "Instrument range is 1-128."},
+      {0, "0", "Instrument range is 1-128."},
+      {0, "", "Instrument range is 1-128."},
+      {1, "128", "Note ON velocity range is 1-127."},
+      {1, "0", "Note ON velocity range is 1-127."},
+      {2, "200", "Note OFF velocity range is 1-127."},
       {2, "99999", "Note OFF velocity range is 1-127."},
   };
   for (const auto& c : cases) {
@@ -59,9 +70,14 @@ TEST(PerformanceFields, OutOfRangeEntriesShowTheirMessageAndStoreNothing) {
 }
 
 TEST(PerformanceFields, SteppersWrapAround) {
-  const struct { int field; const char* shown; int value; const char* result; } cases[] = {
-      {0, "128", -1, "1"}, {0, "1", 1, "128"},   {0, "5", -1, "6"},  {0, "5", 1, "4"},
-      {1, "1", 1, "127"},  {1, "127", -1, "1"},  {2, "", -1, "1"},   {2, "64", 1, "63"},
+  const struct {
+    int field;
+    const char* shown;
+    int value;
+    const char* result;
+  } cases[] = {
+      {0, "128", -1, "1"}, {0, "1", 1, "128"},  {0, "5", -1, "6"}, {0, "5", 1, "4"},
+      {1, "1", 1, "127"},  {1, "127", -1, "1"}, {2, "", -1, "1"},  {2, "64", 1, "63"},
   };
   for (const auto& c : cases) {
     Perf f;
@@ -78,9 +94,14 @@ TEST(PerformanceFields, SteppersWrapAround) {
 }
 
 TEST(PerformanceChannel, ClicksStepWithinTheSixteenChannels) {
-  const struct { bool right; int from; int button; int to; } cases[] = {
-      {true, 15, 2, 15}, {true, 15, 1, 14}, {true, 0, 1, 0},  {true, 3, 2, 4},
-      {false, 3, 1, 4},  {false, 3, 2, 2},  {false, 15, 1, 15}, {true, 3, 3, 3},  {true, 3, 0, 3},
+  const struct {
+    bool right;
+    int from;
+    int button;
+    int to;
+  } cases[] = {
+      {true, 15, 2, 15}, {true, 15, 1, 14},  {true, 0, 1, 0}, {true, 3, 2, 4}, {false, 3, 1, 4},
+      {false, 3, 2, 2},  {false, 15, 1, 15}, {true, 3, 3, 3}, {true, 3, 0, 3},
   };
   for (const auto& c : cases) {
     Perf f;
@@ -90,8 +111,7 @@ TEST(PerformanceChannel, ClicksStepWithinTheSixteenChannels) {
     f.p.MouseDown(c.button);
     EXPECT_EQ(f.p.PanelChannel, c.to) << c.from << " button " << c.button;
     EXPECT_EQ(f.p.FrameTag(), std::to_string(c.to));
-    EXPECT_EQ(f.p.FrameCaption(),
-              "Channel " + std::to_string(c.to + 1) + " (right or left-click for other channels)");
+    EXPECT_EQ(f.p.FrameCaption(), "Channel " + std::to_string(c.to + 1) + " (right or left-click for other channels)");
     EXPECT_EQ(f.p.Text, (std::array<std::string, 3>{"10", "100", "30"}));
   }
 }
@@ -144,9 +164,20 @@ TEST(PerformanceMenus, SlurFactorRecomputesEveryChannel) {
 }
 
 TEST(PerformanceMenus, NoteOffDelayAcceptsZeroToTen) {
-  const struct { const char* typed; std::optional<int> stored; } cases[] = {
-      {"2.5", 2}, {"3.5", 4}, {"10", 10}, {"0", 0}, {"abc", 0}, {"7ms", 7},
-      {"11", std::nullopt}, {"-1", std::nullopt}, {"99999", std::nullopt}, {"1e300", std::nullopt},
+  const struct {
+    const char* typed;
+    std::optional<int> stored;
+  } cases[] = {
+      {"2.5", 2},
+      {"3.5", 4},
+      {"10", 10},
+      {"0", 0},
+      {"abc", 0},
+      {"7ms", 7},
+      {"11", std::nullopt},
+      {"-1", std::nullopt},
+      {"99999", std::nullopt},
+      {"1e300", std::nullopt},
   };
   for (const auto& c : cases) {
     Perf f;

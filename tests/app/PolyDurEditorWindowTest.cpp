@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "editor/EditorTestKit.h"
 #include "app/PolyDurEditorWindow.h"
+#include "editor/EditorTestKit.h"
 
 namespace {
 
@@ -28,19 +28,19 @@ struct PolyDurEditorWindowFixture : ::testing::Test {
   tz::ScriptedHost host;
   std::string openResult, saveResult;
   std::vector<DialogCall> opens, saves;
-  PolyDurEditorWindow form{host,
-             "/music",
-             [this](QWidget*, const std::string& ext, const std::string& filter, int32_t flags,
-                    const std::string& folder, const std::string& title, int16_t index, const std::string& file) {
-               opens.push_back({ext, filter, folder, title, file, flags, index});
-               return openResult;
-             },
-             [this](QWidget*, const std::string& ext, const std::string& filter, int32_t flags,
-                    const std::string& file, const std::string& folder, const std::string& title, int16_t index) {
-               saves.push_back({ext, filter, folder, title, file, flags, index});
-               return saveResult;
-             },
-             [](const std::string& path) { return QString::fromStdString("PolyDur Music Editor - " + path); }};
+  PolyDurEditorWindow form{
+      host, "/music",
+      [this](QWidget*, const std::string& ext, const std::string& filter, int32_t flags, const std::string& folder,
+             const std::string& title, int16_t index, const std::string& file) {
+        opens.push_back({ext, filter, folder, title, file, flags, index});
+        return openResult;
+      },
+      [this](QWidget*, const std::string& ext, const std::string& filter, int32_t flags, const std::string& file,
+             const std::string& folder, const std::string& title, int16_t index) {
+        saves.push_back({ext, filter, folder, title, file, flags, index});
+        return saveResult;
+      },
+      [](const std::string& path) { return QString::fromStdString("PolyDur Music Editor - " + path); }};
 
   std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
 
@@ -173,8 +173,9 @@ TEST_F(PolyDurEditorWindowFixture, UnloadAsksAgainAfterEveryNo) {
   EXPECT_FALSE(form.Unload());
   EXPECT_TRUE(form.Unload());
   EXPECT_EQ(host.MessageTexts(),
-            std::vector<std::string>(3, "The current file in the Polydur edit window has not yet been saved.  "
-                                        "Should I exit anyway?"));
+            std::vector<std::string>(3,
+                                     "The current file in the Polydur edit window has not yet been saved.  "
+                                     "Should I exit anyway?"));
 }
 
 }  // namespace

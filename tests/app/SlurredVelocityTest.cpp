@@ -2,19 +2,23 @@
 // what a data byte holds where they are computed, and sent by the player as they are.
 #include <gtest/gtest.h>
 
-#include "common/IniFileFixture.h"
 #include "app/PerformanceSettings.h"
-#include "midi/Settings.h"
+#include "common/IniFileFixture.h"
 #include "common/Rounding.h"
 #include "maps/KeyboardPlay.h"
+#include "midi/Settings.h"
 #include "player/PlayerFixture.h"
 
 namespace {
 
 TEST(SlurredVelocity, SinglePrecisionProductLimitedToADataByte) {
-  const struct { int16_t velocity; float factor; int16_t slurred; } cases[] = {
-      {90, 0.75f, 68},  {64, 0.75f, 48},   {1, 0.75f, 1},      {90, 1.0f, 90},
-      {90, 0.85f, 76},  // 76.5 in single precision: halves to even
+  const struct {
+    int16_t velocity;
+    float factor;
+    int16_t slurred;
+  } cases[] = {
+      {90, 0.75f, 68},  {64, 0.75f, 48},    {1, 0.75f, 1},
+      {90, 1.0f, 90},   {90, 0.85f, 76},   // 76.5 in single precision: halves to even
       {127, 1.5f, 127}, {110, 1.5f, 127},  // 190 and 165 would be read as status bytes
       {100, -1.0f, 0},  {127, 200.0f, 127},
   };

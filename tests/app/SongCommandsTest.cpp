@@ -29,7 +29,8 @@ TEST(SongInformation, ShowsTheHeaderValuesOnlyWhenASongIsLoaded) {
 TEST(OpenWithDefaultProgram, AMissingFileIsReportedWithItsPath) {
   tz::ScriptedHost host;
   app::OpenWithDefaultProgram(host, "/nonexistent/song.hds");
-  EXPECT_EQ(host.MessageTexts(), (std::vector<std::string>{"Error: There was a problem opening \r\n/nonexistent/song.hds"}));
+  EXPECT_EQ(host.MessageTexts(),
+            (std::vector<std::string>{"Error: There was a problem opening \r\n/nonexistent/song.hds"}));
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/SongListModel.h"
-#include "app/MainWindow.h"
-#include "common/ScriptedHost.h"
 #include "app/DeviceDialog.h"
+#include "app/MainWindow.h"
+#include "app/SongListModel.h"
+#include "common/ScriptedHost.h"
 
 namespace {
 
@@ -62,7 +62,8 @@ TEST(TextsFit, TheDeviceDialogsEntriesReadWhole) {
   dialog.show();
   for (int i = 0; i < dialog.portModeList->count(); ++i) {
     dialog.portModeList->setCurrentIndex(i);
-    EXPECT_LE(dialog.fontMetrics().horizontalAdvance(dialog.portModeList->itemText(i)) + 20, dialog.portModeList->width())
+    EXPECT_LE(dialog.fontMetrics().horizontalAdvance(dialog.portModeList->itemText(i)) + 20,
+              dialog.portModeList->width())
         << dialog.portModeList->itemText(i).toStdString();
   }
   dialog.outputList->addItem("MIDI Mapper (built-in synthesizer)");

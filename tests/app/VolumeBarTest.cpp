@@ -9,8 +9,8 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
-#include "app/VolumeBar.h"
 #include "app/MainWindow.h"
+#include "app/VolumeBar.h"
 
 namespace {
 

@@ -17,8 +17,8 @@ using cli::OutputMode;
 using cli::ParseCliArgs;
 
 TEST(CliOptions, AcceptsEachOutputAndOption) {
-  auto r = ParseCliArgs({"song.hds", "--settings", "my.ini", "--speed", "50", "--lines", "2-7", "--yes",
-                         "--mid", "out.mid"});
+  auto r = ParseCliArgs(
+      {"song.hds", "--settings", "my.ini", "--speed", "50", "--lines", "2-7", "--yes", "--mid", "out.mid"});
   ASSERT_TRUE(r.options) << r.error;
   const auto& o = *r.options;
   EXPECT_EQ(o.mode, OutputMode::Mid);

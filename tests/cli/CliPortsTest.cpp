@@ -71,7 +71,8 @@ TEST(CliPorts, PortPartOfANameChoosesThatOutput) {
     RecorderSystem sys;
     tz::VirtualClock clock;  // real-time play finishes at once on a virtual clock
     cli::CliEnvironment env{out, err, [&](tz::Clock& k) { return sys.Make(k); }, nullptr, &clock};
-    EXPECT_EQ(cli::RunCli({song, "--port", c.port, "--settings", dir + "/none.ini"}, env), c.exit) << c.port << err.str();
+    EXPECT_EQ(cli::RunCli({song, "--port", c.port, "--settings", dir + "/none.ini"}, env), c.exit)
+        << c.port << err.str();
     if (c.output < 0) {
       EXPECT_NE(err.str().find("no output port's name contains \"nowhere\""), std::string::npos) << err.str();
       continue;

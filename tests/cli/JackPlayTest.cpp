@@ -67,9 +67,10 @@ class JackPlay : public ::testing::Test {
     ASSERT_GT(rate_, 0);
     ASSERT_GT(period_, 0);
     dir_ = clitest::TempDir();
-    client_ = "tzmon" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dump_ = std::make_unique<BackgroundProcess>("stdbuf", std::vector<std::string>{"-oL", "jack_midi_dump", "-a", client_},
-                                                kNoAutostart);
+    client_ =
+        "tzmon" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dump_ = std::make_unique<BackgroundProcess>(
+        "stdbuf", std::vector<std::string>{"-oL", "jack_midi_dump", "-a", client_}, kNoAutostart);
     ASSERT_TRUE(dump_->Started());
     ASSERT_TRUE(WaitForPort(client_ + ":input")) << "jack_midi_dump did not register its port";
   }
@@ -133,8 +134,9 @@ TEST_F(JackPlay, NotesArriveInOrderSpacedAsWritten) {
     // Each note sounds for its written length, within one JACK period.
     const double expected = lengthsMs[i] * rate_ / 1000.0;
     EXPECT_LE(std::abs(offs[i].frame - ons[i].frame - expected), period_) << "note " << i;
-    if (i > 0) EXPECT_LE(std::abs(ons[i].frame - ons[i - 1].frame - lengthsMs[i - 1] * rate_ / 1000.0), period_)
-                   << "onset " << i;
+    if (i > 0)
+      EXPECT_LE(std::abs(ons[i].frame - ons[i - 1].frame - lengthsMs[i - 1] * rate_ / 1000.0), period_)
+          << "onset " << i;
   }
   // The playback's end: All Notes Off on the song's channels after the last note off.
   const auto controllers = Select(all, 0xB0);
@@ -152,7 +154,8 @@ TEST_F(JackPlay, CtrlCStopsAsTheStopButtonDoes) {
   for (int i = 0; i < 100 && player.ReadOut(50).find("\n1\t") == std::string::npos; ++i) {}
   const auto t0 = std::chrono::steady_clock::now();
   const int code = player.StopWith(SIGINT);
-  const auto stopMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  const auto stopMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(code, 1);
   EXPECT_LT(stopMs, 2000) << "the stop waits at most for the running note";
 

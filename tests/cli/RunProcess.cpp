@@ -40,10 +40,8 @@ Spawned Spawn(const std::string& program, const std::vector<std::string>& args,
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, out[1], 1);
   // A background program's stderr goes to /dev/null: a closed pipe would kill it with SIGPIPE.
-  if (keepErr)
-    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  else
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  if (keepErr) posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+  else posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
 
   std::vector<std::string> argv{program};

@@ -23,10 +23,8 @@ std::string CrLf(const std::vector<std::string>& lines) {
 
 // A quarter lasts 600 ms at pace 100. The digit after a pitch is its bridge number.
 const std::vector<std::string> kMonoSong = {"NAME=Mono test", "PACE=100", "[NOTES]", "4C3/E3", "8G2"};
-const std::vector<std::string> kPolySong = {
-    "NAME=Poly test", "PACE=100",  "POLYDUR=TRUE",     "POLYPHONY=2",
-    "[NOTES]",        "2C/4E",     "x/4F",             "x/4G",
-    "[Tempo=1/4=200]", "4D/4A"};
+const std::vector<std::string> kPolySong = {"NAME=Poly test", "PACE=100", "POLYDUR=TRUE", "POLYPHONY=2",     "[NOTES]",
+                                            "2C/4E",          "x/4F",     "x/4G",         "[Tempo=1/4=200]", "4D/4A"};
 
 // The channel set-up of the play button with the controller reset on (the default).
 std::string SetupWithReset(int channels) {
@@ -78,8 +76,7 @@ TEST_F(TerminalPlayer, EventsOfAMonoDurSongAtEachSpeedAndRange) {
   };
   const Case cases[] = {
       {{},
-       "0\t90 3C 5A\n0\t90 40 5A\n600\t80 3C 40\n600\t80 40 40\n600\t90 43 5A\n900\t80 43 40\n" +
-           AllNotesOff(900, 3)},
+       "0\t90 3C 5A\n0\t90 40 5A\n600\t80 3C 40\n600\t80 40 40\n600\t90 43 5A\n900\t80 43 40\n" + AllNotesOff(900, 3)},
       {{"--speed", "50"},  // "50%" multiplies by 1.5
        "0\t90 3C 5A\n0\t90 40 5A\n900\t80 3C 40\n900\t80 40 40\n900\t90 43 5A\n1350\t80 43 40\n" +
            AllNotesOff(1350, 3)},
@@ -111,10 +108,10 @@ TEST_F(TerminalPlayer, EventsOfAPolyDurSongFollowTheTimeline) {
 }
 
 TEST_F(TerminalPlayer, SettingsFileChangesInstrumentsVelocityAndReset) {
-  clitest::WriteFile(dir_ + "/my.ini", CrLf({"[Midi]", "INSTRUMENT=24", "VELOCITY=100",
-                                             "NOTEOFFVELOCITY=10", "ResetAllControllers=False"}));
-  const auto r = RunProcess(kPlayer, {Song("mono.hds", {"PACE=100", "[NOTES]", "4C"}), "--events",
-                                      "--settings", dir_ + "/my.ini"});
+  clitest::WriteFile(dir_ + "/my.ini", CrLf({"[Midi]", "INSTRUMENT=24", "VELOCITY=100", "NOTEOFFVELOCITY=10",
+                                             "ResetAllControllers=False"}));
+  const auto r = RunProcess(
+      kPlayer, {Song("mono.hds", {"PACE=100", "[NOTES]", "4C"}), "--events", "--settings", dir_ + "/my.ini"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "0\tC0 18\n0\tC1 00\n0\tC2 00\n0\t90 3C 64\n600\t80 3C 0A\n" + AllNotesOff(600, 3));
 }
@@ -132,14 +129,14 @@ TEST_F(TerminalPlayer, BadSongLineAsksAndNoEndsWithStatusOne) {
   const auto yes = Play({song, "--events", "--yes"});
   EXPECT_EQ(yes.exitCode, 0) << yes.err;
   EXPECT_EQ(yes.err, box);
-  EXPECT_EQ(yes.out, SetupWithReset(3) + "0\t90 3C 5A\n600\t80 3C 40\n600\t90 40 5A\n1200\t80 40 40\n" +
-                         AllNotesOff(1200, 3));
+  EXPECT_EQ(yes.out,
+            SetupWithReset(3) + "0\t90 3C 5A\n600\t80 3C 40\n600\t90 40 5A\n1200\t80 40 40\n" + AllNotesOff(1200, 3));
 }
 
 TEST_F(TerminalPlayer, MessagesThatEndThePlaybackGiveStatusOne) {
   // Three fields in a two-voice song: the note-count message, then the end of the playback.
-  const auto count = Play({Song("count.hds", {"POLYDUR=TRUE", "POLYPHONY=2", "[NOTES]", "4C/4E", "4C/4E/4G"}),
-                           "--events"});
+  const auto count =
+      Play({Song("count.hds", {"POLYDUR=TRUE", "POLYPHONY=2", "[NOTES]", "4C/4E", "4C/4E/4G"}), "--events"});
   EXPECT_EQ(count.exitCode, 1);
   EXPECT_EQ(count.err, "Error on line 1\r\nThe note count doesn't match the PolyPhony value in the header.\n");
 

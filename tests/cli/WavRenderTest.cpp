@@ -29,7 +29,8 @@ struct Wav {
   size_t Frames() const { return channels ? samples.size() / channels : 0; }
   // Root mean square of both channels over [fromSec, toSec).
   double Rms(double fromSec, double toSec) const {
-    const size_t a = static_cast<size_t>(fromSec * rate) * channels, b = std::min(samples.size(), static_cast<size_t>(toSec * rate) * channels);
+    const size_t a = static_cast<size_t>(fromSec * rate) * channels,
+                 b = std::min(samples.size(), static_cast<size_t>(toSec * rate) * channels);
     double sum = 0;
     for (size_t i = a; i < b; ++i) sum += double(samples[i]) * samples[i];
     return b > a ? std::sqrt(sum / double(b - a)) : 0;
@@ -118,7 +119,10 @@ TEST_F(WavRender, AFailureIsReportedAndLeavesNoFile) {
   const Case cases[] = {
       {"missing folder", dir_ + "/no/such/folder.wav", {}, "Could not write the file " + dir_ + "/no/such/folder.wav"},
       {"a folder", dir_, {}, "Could not write the file " + dir_ + ": it is a folder"},
-      {"missing sound font", kept, {"--soundfont", dir_ + "/none.sf2"}, "could not load the sound font " + dir_ + "/none.sf2"},
+      {"missing sound font",
+       kept,
+       {"--soundfont", dir_ + "/none.sf2"},
+       "could not load the sound font " + dir_ + "/none.sf2"},
   };
   for (const Case& c : cases) {
     const auto r = Render(c.wav, c.extra);

@@ -2,11 +2,11 @@
 // A settings file of its own for each test, in a fresh folder removed afterwards.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 class IniFileFixture : public ::testing::Test {
  protected:

@@ -2,11 +2,11 @@
 
 #include "common/IniFileFixture.h"
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 
 #include "common/IniFile.h"
 
@@ -49,8 +49,7 @@ TEST_F(IniFileTest, WriteUpdatesInPlaceAndKeepsEveryOtherByte) {
   EXPECT_EQ(Bytes(), "; keep me\r\n[General]\r\nmidivolume=7\r\nOther=x\r\n\r\n[Midi]\nIN=1\r\n");
   // A new key goes after the last line of its section, not after the blank line.
   ASSERT_TRUE(tz::WriteIniValue("General", "FRETMAP", "/a/b.frt", file_));
-  EXPECT_EQ(Bytes(),
-            "; keep me\r\n[General]\r\nmidivolume=7\r\nOther=x\r\nFRETMAP=/a/b.frt\r\n\r\n[Midi]\nIN=1\r\n");
+  EXPECT_EQ(Bytes(), "; keep me\r\n[General]\r\nmidivolume=7\r\nOther=x\r\nFRETMAP=/a/b.frt\r\n\r\n[Midi]\nIN=1\r\n");
   // A new key at the end of a last section without a final line break.
   Put("[Midi]\r\nIN=1");
   ASSERT_TRUE(tz::WriteIniValue("Midi", "OUT", "2", file_));
@@ -68,9 +67,17 @@ TEST_F(IniFileTest, WriteCreatesTheFileAndMissingSections) {
 
 TEST_F(IniFileTest, TextsThatWouldBreakTheFileAreRefused) {
   Put("[General]\r\nHDMAP=old\r\n");
-  const struct { const char* section; const char* key; const char* value; } bad[] = {
-      {"General", "HDMAP", "a\r\n[Midi]\r\nIN=5"}, {"General", "HDMAP", "a\nb"}, {"Gen]eral", "K", "v"},
-      {"General", "K=x", "v"}, {"General", "  ", "v"}, {"Gen\neral", "K", "v"},
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+  } bad[] = {
+      {"General", "HDMAP", "a\r\n[Midi]\r\nIN=5"},
+      {"General", "HDMAP", "a\nb"},
+      {"Gen]eral", "K", "v"},
+      {"General", "K=x", "v"},
+      {"General", "  ", "v"},
+      {"Gen\neral", "K", "v"},
   };
   for (const auto& b : bad) EXPECT_FALSE(tz::WriteIniValue(b.section, b.key, b.value, file_)) << b.value;
   EXPECT_EQ(Bytes(), "[General]\r\nHDMAP=old\r\n");

@@ -28,8 +28,9 @@ TEST(QtHost, EnterPressesTheDefaultButton) {
   tz::QtHost host;
   for (const Case& c : cases) {
     PressEnterOnTheBox();
-    EXPECT_EQ(host.MsgBox("Should I discard your changes?", tz::Buttons::YesNo, tz::Icon::Question, "", c.defaultButton),
-              c.expected);
+    EXPECT_EQ(
+        host.MsgBox("Should I discard your changes?", tz::Buttons::YesNo, tz::Icon::Question, "", c.defaultButton),
+        c.expected);
   }
 }
 

@@ -20,9 +20,9 @@ TEST(TokenBeats, CountsNoteValuesDotsAndTriplets) {
     int16_t beat;
     double beats;
   } cases[] = {
-      {"4", 1, 0, false, 4, 1.0},      {"2", 1, 0, false, 4, 2.0},       {"8", 1, 0, false, 4, 0.5},
-      {"4.", 1, 1, false, 4, 1.5},     {"T8", 2, 0, true, 4, 1.0 / 3},   {"4..", 1, 2, false, 4, 1 + 4 / (4 * 1.33333)},
-      {"8", 1, 0, false, 8, 1.0},      {"16", 1, 0, false, 4, 0.25},     {"4...", 1, 3, false, 4, 1.0},
+      {"4", 1, 0, false, 4, 1.0},  {"2", 1, 0, false, 4, 2.0},     {"8", 1, 0, false, 4, 0.5},
+      {"4.", 1, 1, false, 4, 1.5}, {"T8", 2, 0, true, 4, 1.0 / 3}, {"4..", 1, 2, false, 4, 1 + 4 / (4 * 1.33333)},
+      {"8", 1, 0, false, 8, 1.0},  {"16", 1, 0, false, 4, 0.25},   {"4...", 1, 3, false, 4, 1.0},
   };
   for (const Case& c : cases) EXPECT_NEAR(TokenBeats(c.dur, c.k2, c.dots, c.triplet, c.beat), c.beats, 1e-9) << c.dur;
   EXPECT_THROW(TokenBeats("0", 1, 0, false, 4), std::invalid_argument);
@@ -114,7 +114,7 @@ TEST(BeatChecker, NoStopsTheRunAndLeavesTheListAsItWas) {
   EXPECT_EQ(d.host.MessageTexts().size(), 2u);
   EXPECT_EQ(d.doc.Lines, song);
   EXPECT_TRUE(d.doc.EditorDirty);  // a bar line had been written before the stop
-  EXPECT_EQ(d.doc.Current, 6);      // past the last line: the last line
+  EXPECT_EQ(d.doc.Current, 6);     // past the last line: the last line
   EXPECT_EQ(d.doc.SelectedCount(), 1);
   EXPECT_EQ(d.host.LastPointer(), tz::Pointer::Default);
 }
@@ -133,9 +133,9 @@ TEST(BeatChecker, BarNumbersContinueAfterTheLastBarLine) {
   d.host.inputs = {"0"};
   d.host.answers = {Answer::Yes};
   RunBeatChecker(d.doc, d.host);
-  EXPECT_EQ(d.doc.Lines, (std::vector<std::string>{"Polyphony=3", "[Notes]", "[Bar 7]", "4C/4E/4G", "4C/4E/4G",
-                                                    "4C/4E/4G", "4C/4E/4G", "[Bar 8]", "1C/1E/1G", "[Bar 9]",
-                                                    "1C/1E/1G", "[Bar 10]"}));
+  EXPECT_EQ(d.doc.Lines,
+            (std::vector<std::string>{"Polyphony=3", "[Notes]", "[Bar 7]", "4C/4E/4G", "4C/4E/4G", "4C/4E/4G",
+                                      "4C/4E/4G", "[Bar 8]", "1C/1E/1G", "[Bar 9]", "1C/1E/1G", "[Bar 10]"}));
 }
 
 TEST(BeatChecker, TimeLinesAndHeaderValuesSetTheMeasure) {
@@ -188,12 +188,12 @@ TEST(BeatChecker, ALineThatCannotBeCountedIsReportedAndTheListStays) {
     int line;
   } cases[] = {
       {{"Polyphony=4", "[Notes]", "4C/4E/4G/4B", "4C/4E/4G"}, 3},  // fewer voices than the song
-      {Song({"4C/4E/4G", "4C//4G"}), 3},                         // an empty voice
-      {Song({"4C/8/4G"}), 2},                                    // no pitch
-      {Song({"0C/4E/4G"}), 2},                                   // duration 0
+      {Song({"4C/4E/4G", "4C//4G"}), 3},                           // an empty voice
+      {Song({"4C/8/4G"}), 2},                                      // no pitch
+      {Song({"0C/4E/4G"}), 2},                                     // duration 0
       {{"Polyphony=3", "Beats Per Measure=3/4", "[Notes]", "4C/4E/4G"}, 1},
       {Song({"[Time 3]", "4C/4E/4G"}), 2},
-      {Song({"4C/4E/4G", "[Bar 9E9]", "4C/4E/4G"}), 3},          // a bar number past 32 bits
+      {Song({"4C/4E/4G", "[Bar 9E9]", "4C/4E/4G"}), 3},  // a bar number past 32 bits
       // the next bar number would not fit 32 bits: named where the bar would go
       {Song({"[Bar 2147483647]", "1C/1E/1G", "1C/1E/1G", "1C/1E/1G"}), 4},
   };
@@ -206,10 +206,9 @@ TEST(BeatChecker, ALineThatCannotBeCountedIsReportedAndTheListStays) {
     RunBeatChecker(d.doc, d.host);
     const auto texts = d.host.MessageTexts();
     ASSERT_EQ(texts.size(), 1u) << c.lines.back();
-    EXPECT_EQ(texts[0].rfind("The beats cannot be counted on line " + std::to_string(c.line) + ":\r\n" +
-                                 c.lines[c.line],
-                             0),
-              0u)
+    EXPECT_EQ(
+        texts[0].rfind("The beats cannot be counted on line " + std::to_string(c.line) + ":\r\n" + c.lines[c.line], 0),
+        0u)
         << texts[0];
     EXPECT_EQ(d.doc.Lines, c.lines);
     EXPECT_EQ(d.doc.Current, c.line);
@@ -224,8 +223,9 @@ TEST(BeatChecker, SongsOfTwoVoicesAreChecked) {
   RunBeatChecker(d.doc, d.host);
   const auto texts = d.host.MessageTexts();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[1],
-            "Problem on line 5\r\nTime 4/4\r\nBeats/channel:\r\nChannel 1: 3\r\nChannel 2: 4\r\nDo you want to continue?");
+  EXPECT_EQ(
+      texts[1],
+      "Problem on line 5\r\nTime 4/4\r\nBeats/channel:\r\nChannel 1: 3\r\nChannel 2: 4\r\nDo you want to continue?");
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST(GuideBeatCheck, TheWorkedExampleNumbersItsMeasuresThenFindsTheMistake) {
   d.host.inputs = {"0"};
   d.host.answers = {Answer::Yes};
   RunBeatChecker(d.doc, d.host);
-  EXPECT_EQ(d.host.MessageTexts(), std::vector<std::string>{"Do you want me to add new '[Bar Xx]' lines if necessary?"});
+  EXPECT_EQ(d.host.MessageTexts(),
+            std::vector<std::string>{"Do you want me to add new '[Bar Xx]' lines if necessary?"});
   std::vector<std::string> numbered = waltz;
   numbered.insert(numbered.begin() + 10, "[Bar 1]");
   numbered.push_back("[Bar 2]");

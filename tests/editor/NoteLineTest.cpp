@@ -17,12 +17,12 @@ TEST(NoteLine, BuildsLinesWithDefaultBridgeNumbers) {
   const BuildCase cases[] = {
       {{"4C", "8E+", ""}, 3, "4C3/8E+2/x", {"4C", "8E+", "x"}},
       {{"4C0", "x", "X"}, 3, "4C03/x/X", {"4C0", "x", "X"}},  // a final 0 is no bridge digit
-      {{"4R", "2r", "x"}, 3, "4R/2r/x", {"4R", "2r", "x"}},    // rests get no bridge number
+      {{"4R", "2r", "x"}, 3, "4R/2r/x", {"4R", "2r", "x"}},   // rests get no bridge number
       {{"16A#++", "4C5", "G"}, 3, "16A#++1/4C5/G3", {"16A#++", "4C5", "G"}},
       {{"  4C ", " ", "8G"}, 3, "4C3/x/8G3", {"4C", "x", "8G"}},
       {{"[Tempo=1/4=120]", "", ""}, 3, "[Tempo=1/4=120]", {"[Tempo=1/4=120]", "", ""}},
       {{"; a comment", "", "more"}, 3, "; a comment/more", {"; a comment", "", "more"}},
-      {{"8", "4C"}, 2, "8/4C3", {"8", "4C"}},  // cannot be decoded: kept as typed
+      {{"8", "4C"}, 2, "8/4C3", {"8", "4C"}},                  // cannot be decoded: kept as typed
       {{"4C", "4E", "4G", "4B"}, 2, "4C3/4E3", {"4C", "4E"}},  // only the fields in use
   };
   for (const BuildCase& c : cases) {

@@ -14,8 +14,9 @@ constexpr const char* kFillQuestion =
     "Error: some lines do not have enough channels to match the Polyphony value specified.\r\n"
     "Do you want me to fill in the missing channels with '/x'?";
 
-const std::vector<std::string> kShortLines{"Name=Test", "PolyDur=True", "Polyphony=3", "[Notes]", "4C/4E",
-                                           "[Tempo=1/4=90]", "; two voices", "", "4D/4F/4A", "4E/4G"};
+const std::vector<std::string> kShortLines{"Name=Test", "PolyDur=True",   "Polyphony=3",  "[Notes]",
+                                           "4C/4E",     "[Tempo=1/4=90]", "; two voices", "",
+                                           "4D/4F/4A",  "4E/4G"};
 
 TEST(EditorLoad, AsksOnceToFillLinesThatLackChannels) {
   for (const Answer answer : {Answer::Yes, Answer::No}) {
@@ -40,8 +41,12 @@ TEST(EditorLoad, TakesPolyphonyFromTheText) {
   struct Case {
     std::string line;
     int16_t polyphony;
-  } cases[] = {{"", 3}, {"POLYPHONY=4 voices", 4}, {"polyphony= 12", 12}, {"Polyphony=2.5", 2},
-               {"Polyphony=0", 3}, {"Polyphony=40", 3}};  // out of range: the value before stays
+  } cases[] = {{"", 3},
+               {"POLYPHONY=4 voices", 4},
+               {"polyphony= 12", 12},
+               {"Polyphony=2.5", 2},
+               {"Polyphony=0", 3},
+               {"Polyphony=40", 3}};  // out of range: the value before stays
   for (const Case& c : cases) {
     Doc d;
     d.doc.LoadEditorText(c.line + "\r\n[Notes]\r\n4C/4D/4E/4F/4G/4A/4B/4C+/4D+/4E+/4F+/4G+");
@@ -202,8 +207,7 @@ TEST(EditorLines, InsertPutsEmptyLinesBeforeTheFirstSelected) {
   d.doc.SetSelected(2, true);
   d.doc.SetSelected(4, true);
   d.doc.DeleteOrInsert(true);
-  EXPECT_EQ(d.doc.Lines,
-            (std::vector<std::string>{"[Notes]", "", "", "", "a/a/a", "b/b/b", "c/c/c", "d/d/d"}));
+  EXPECT_EQ(d.doc.Lines, (std::vector<std::string>{"[Notes]", "", "", "", "a/a/a", "b/b/b", "c/c/c", "d/d/d"}));
   EXPECT_EQ(d.doc.Current, 1);
   EXPECT_TRUE(d.doc.EditorDirty);
   EXPECT_TRUE(d.host.shown.empty());

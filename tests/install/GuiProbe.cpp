@@ -127,8 +127,7 @@ class Probe : public QObject {
         Report("dulcimer picture: " + ShownPicture(main->findChild<QWidget*>("PicHDMapHost"), "HD15-14B.png"));
         main->close();
         break;
-      default:
-        break;  // closing: the dialogs it may still show are answered above
+      default: break;  // closing: the dialogs it may still show are answered above
     }
   }
 

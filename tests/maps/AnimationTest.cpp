@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "MapTestKit.h"
 #include "common/ScriptedHost.h"
 #include "maps/Animation.h"
-#include "MapTestKit.h"
 
 namespace {
 
@@ -18,10 +18,10 @@ class HammerPainting : public ::testing::Test {
     dir.WritePicture("d.png", 100, 60, QColor(kBoard));
     dir.WritePicture("l.png", 4, 4, QColor(kLeft));
     dir.WritePicture("r.png", 4, 4, QColor(kRight));
-    map.HDMapPath = dir.WriteLines("m.dlc", {"DULCIMER=d.png", "LEFTHAMMER=l.png", "RIGHTHAMMER=r.png", "[BRIDGES]",
-                                             "1=Treble Left", "2=Treble Right", "[Treble Left]", "RIGHT=14",
-                                             "TOP=10", "BOTTOM=30", "KEY=C", "[Treble Right]", "LEFT=50", "TOP=10",
-                                             "KEY=C", "LEFT=70", "TOP=30", "KEY=D"});
+    map.HDMapPath = dir.WriteLines(
+        "m.dlc", {"DULCIMER=d.png", "LEFTHAMMER=l.png", "RIGHTHAMMER=r.png", "[BRIDGES]", "1=Treble Left",
+                  "2=Treble Right", "[Treble Left]", "RIGHT=14", "TOP=10", "BOTTOM=30", "KEY=C", "[Treble Right]",
+                  "LEFT=50", "TOP=10", "KEY=C", "LEFT=70", "TOP=30", "KEY=D"});
     maps::LoadHDMap(map, host);
     ASSERT_TRUE(host.shown.empty());
   }
@@ -34,11 +34,17 @@ class HammerPainting : public ::testing::Test {
 };
 
 TEST_F(HammerPainting, BridgeSelectsTheSlots) {
-  struct Case { int nr; int bridge; bool leftAt10; bool rightAt50; bool rightAt70; };
+  struct Case {
+    int nr;
+    int bridge;
+    bool leftAt10;
+    bool rightAt50;
+    bool rightAt70;
+  };
   const Case cases[] = {
-      {60, -1, true, true, false}, {60, 1, true, false, false}, {60, 2, false, true, false},
+      {60, -1, true, true, false},  {60, 1, true, false, false},  {60, 2, false, true, false},
       {60, 0, false, false, false}, {60, 7, false, false, false}, {62, 4, false, false, false},
-      {62, -1, false, false, true}, {62, 2, false, false, true}, {61, -1, false, false, false},
+      {62, -1, false, false, true}, {62, 2, false, false, true},  {61, -1, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("note " + std::to_string(c.nr) + " bridge " + std::to_string(c.bridge));
@@ -81,10 +87,27 @@ class FingerPainting : public ::testing::Test {
   void SetUp() override {
     dir.WritePicture("f.png", 120, 40, QColor(kBoard));
     dir.WritePicture("finger.png", 3, 3, QColor(kFinger));
-    map.FretMapPath = dir.WriteLines(
-        "m.frt", {"FRETBOARD=f.png", "LEFTFINGER=finger.png", "[TOP STRING]", "LEFT=5", "TOP=5", "KEY=E",
-                  "LEFT=40", "TOP=15", "KEY=E", "LEFT=80", "TOP=25", "KEY=E",
-                  "LEFT=10", "RIGHT=30", "TOP=20", "BOTTOM=30", "KEY=F", "LEFT=60", "RIGHT=70", "TOP=1", "KEY=G"});
+    map.FretMapPath = dir.WriteLines("m.frt", {"FRETBOARD=f.png",
+                                               "LEFTFINGER=finger.png",
+                                               "[TOP STRING]",
+                                               "LEFT=5",
+                                               "TOP=5",
+                                               "KEY=E",
+                                               "LEFT=40",
+                                               "TOP=15",
+                                               "KEY=E",
+                                               "LEFT=80",
+                                               "TOP=25",
+                                               "KEY=E",
+                                               "LEFT=10",
+                                               "RIGHT=30",
+                                               "TOP=20",
+                                               "BOTTOM=30",
+                                               "KEY=F",
+                                               "LEFT=60",
+                                               "RIGHT=70",
+                                               "TOP=1",
+                                               "KEY=G"});
     maps::LoadFretMap(map, host);
     ASSERT_TRUE(host.shown.empty());
   }

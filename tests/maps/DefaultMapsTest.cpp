@@ -15,7 +15,9 @@ bool Inside(const QImage& picture, const QImage& stamp, int left, int top) {
 }
 
 TEST(DefaultMaps, DulcimerHasEverySpotOfTheTuningTable) {
-  struct Row { int left, right, bass; };
+  struct Row {
+    int left, right, bass;
+  };
   const Row rows[15] = {{63, 56, -1}, {64, 57, 50}, {66, 59, 52}, {68, 61, 54}, {69, 62, 55},
                         {71, 64, 57}, {73, 66, 59}, {74, 67, 60}, {76, 69, 62}, {78, 71, 64},
                         {79, 72, 65}, {81, 74, 67}, {83, 76, 69}, {84, 77, 70}, {86, 79, 72}};

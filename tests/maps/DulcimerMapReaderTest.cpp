@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "MapTestKit.h"
 #include "common/ScriptedHost.h"
 #include "maps/DulcimerMap.h"
-#include "MapTestKit.h"
 
 namespace {
 
@@ -42,19 +42,18 @@ class DulcimerMapReader : public ::testing::Test {
 };
 
 TEST_F(DulcimerMapReader, ReadsPicturesBridgesHandsAndSpots) {
-  Load({"; a comment", "", "[BRIDGES]", "1=Treble Left", "2=Treble Right", "3=Middle",
-        "  [Treble Left]  ", "Right=50", "Top=20", "Bottom=40", "Key=C",
-        "[Treble Right]", "LEFT=120", "TOP=21", "BOTTOM=41", "KEY=C",
-        "[Middle]", "RIGHT=30", "TOP=5", "BOTTOM=9", "KEY=D#-"});
+  Load({"; a comment", "",       "[BRIDGES]", "1=Treble Left", "2=Treble Right", "3=Middle", "  [Treble Left]  ",
+        "Right=50",    "Top=20", "Bottom=40", "Key=C",         "[Treble Right]", "LEFT=120", "TOP=21",
+        "BOTTOM=41",   "KEY=C",  "[Middle]",  "RIGHT=30",      "TOP=5",          "BOTTOM=9", "KEY=D#-"});
   EXPECT_TRUE(host.shown.empty());
   EXPECT_EQ(map.dulcimerPicture.Picture().size(), QSize(100, 60));
   EXPECT_TRUE(map.dulcimerPicture.HoldsPicture());
   EXPECT_EQ(map.LeftHammer.width(), 6);
   EXPECT_EQ(map.RightHammer.width(), 10);
   ASSERT_TRUE(map.HammerMap);
-  ExpectSpot(Spot(60, 1), 0, 40, 20, 40);   // right edge at 50: 50 - the right hammer's 10
+  ExpectSpot(Spot(60, 1), 0, 40, 20, 40);  // right edge at 50: 50 - the right hammer's 10
   ExpectSpot(Spot(60, 2), 1, 120, 21, 41);
-  ExpectSpot(Spot(51, 3), 2, 20, 5, 9);     // a neither-hand bridge is placed from RIG too
+  ExpectSpot(Spot(51, 3), 2, 20, 5, 9);  // a neither-hand bridge is placed from RIG too
   EXPECT_FALSE(Spot(60, 3).HoldsSpot());
   ASSERT_GE(host.pointers.size(), 2u);
   EXPECT_EQ(host.pointers.front(), tz::Pointer::Hourglass);
@@ -62,9 +61,13 @@ TEST_F(DulcimerMapReader, ReadsPicturesBridgesHandsAndSpots) {
 }
 
 TEST_F(DulcimerMapReader, PositionKeysHaveFixedLengthsAndRoundHalfToEven) {
-  struct Case { const char* topLine; int top; };
-  const Case cases[] = {{"TOP=2.5", 2}, {"TOP=3.5", 4}, {"Top= 12abc", 12}, {"TOP=", 0}, {"TOPS=7", 0},
-                        {"Top=-4.5", -4}, {"TOP=&H10", 16}, {"T0P=9", -1}};  // a zero is no O: a header, and Top stays -1
+  struct Case {
+    const char* topLine;
+    int top;
+  };
+  const Case cases[] = {
+      {"TOP=2.5", 2},   {"TOP=3.5", 4},   {"Top= 12abc", 12}, {"TOP=", 0}, {"TOPS=7", 0},
+      {"Top=-4.5", -4}, {"TOP=&H10", 16}, {"T0P=9", -1}};  // a zero is no O: a header, and Top stays -1
   for (const Case& c : cases) {
     SCOPED_TRACE(c.topLine);
     map = DulcimerMap{};
@@ -91,23 +94,23 @@ TEST_F(DulcimerMapReader, BridgesLineInAnyCaseButNothingAfterIt) {
   Load({"[BRIDGES] of my dulcimer", "1=Treble Right", "[Treble Right]", "LEFT=5", "KEY=C"});
   EXPECT_FALSE(map.HammerMap);  // a header, so the KEY line finds no table
   ASSERT_EQ(host.MessageTexts().size(), 1u);
-  EXPECT_EQ(host.MessageTexts()[0], "Error on line 9 of " + map.HDMapPath +
-                                        "\r\n\r\n Do you want to continue loading the map?");
+  EXPECT_EQ(host.MessageTexts()[0],
+            "Error on line 9 of " + map.HDMapPath + "\r\n\r\n Do you want to continue loading the map?");
   EXPECT_EQ(host.shown[0].buttons, tz::Buttons::YesNo);
   EXPECT_EQ(host.shown[0].icon, tz::Icon::Exclamation);
   EXPECT_EQ(host.shown[0].title, "");
 }
 
 TEST_F(DulcimerMapReader, DefinitionsNameSlotsInOrderNotByTheirDigits) {
-  Load({"[BRIDGES]", "3=Bass Left", "1=Treble Right", "[treble right]", "LEFT=7", "TOP=1", "KEY=D",
-        "[BASS LEFT]", "RIGHT=33", "KEY=D"});
+  Load({"[BRIDGES]", "3=Bass Left", "1=Treble Right", "[treble right]", "LEFT=7", "TOP=1", "KEY=D", "[BASS LEFT]",
+        "RIGHT=33", "KEY=D"});
   ExpectSpot(Spot(62, 2), 1, 7, 1, -1);
   ExpectSpot(Spot(62, 1), 0, 23, -1, -1);
 }
 
 TEST_F(DulcimerMapReader, EmptyPendingValuesGiveEmptyOrOffPictureSpots) {
-  Load({"[BRIDGES]", "1=Treble Left", "2=Treble Right", "[Treble Right]", "TOP=3", "KEY=C",
-        "[Treble Left]", "TOP=4", "KEY=D"});
+  Load({"[BRIDGES]", "1=Treble Left", "2=Treble Right", "[Treble Right]", "TOP=3", "KEY=C", "[Treble Left]", "TOP=4",
+        "KEY=D"});
   // Right hand with no LEF since the last KEY: Left -1, an empty slot.
   EXPECT_FALSE(Spot(60, 2).HoldsSpot());
   // Left hand with no RIG: -1 minus the right hammer's width, a real spot left of the picture.
@@ -118,14 +121,13 @@ TEST_F(DulcimerMapReader, EmptyPendingValuesGiveEmptyOrOffPictureSpots) {
 TEST_F(DulcimerMapReader, KeyLinesGoToTheCurrentBridgeVariable) {
   Load({"[BRIDGES]", "RIGHT=9", "KEY=C", "1=Treble Left", "2=Treble Right", "RIGHT=40", "TOP=2", "KEY=E"});
   for (int k = 1; k <= 6; ++k) EXPECT_FALSE(Spot(60, k).HoldsSpot());  // bridge 0 stores nothing
-  ExpectSpot(Spot(64, 2), 0, 30, 2, -1);  // after two definitions: slot 2, hand 0
+  ExpectSpot(Spot(64, 2), 0, 30, 2, -1);                               // after two definitions: slot 2, hand 0
   EXPECT_TRUE(host.shown.empty());
 }
 
 TEST_F(DulcimerMapReader, AnswerNoStopsAndKeepsWhatWasRead) {
   host.answers = {tz::Answer::No};
-  Load({"[BRIDGES]", "1=Treble Right", "[Treble Right]", "LEFT=5", "KEY=C", "DULCIMER=missing.png",
-        "LEFT=6", "KEY=D"});
+  Load({"[BRIDGES]", "1=Treble Right", "[Treble Right]", "LEFT=5", "KEY=C", "DULCIMER=missing.png", "LEFT=6", "KEY=D"});
   ASSERT_EQ(host.MessageTexts().size(), 1u);
   EXPECT_EQ(host.MessageTexts()[0].rfind("Error on line 10 of ", 0), 0u);
   EXPECT_EQ(Spot(60, 1).Left, 5);
@@ -136,15 +138,19 @@ TEST_F(DulcimerMapReader, AnswerNoStopsAndKeepsWhatWasRead) {
 
 TEST_F(DulcimerMapReader, LineErrorsAskAndYesGoesOn) {
   // Each case ends by storing G4 at Left 44, which shows that Yes went on to the end.
-  struct Case { const char* name; std::vector<std::string> lines; int errors; };
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int errors;
+  };
   const std::vector<Case> cases = {
       {"note above 127", {"[BRIDGES]", "1=Right", "[Right]", "LEFT=1", "KEY=A+++++", "LEFT=44", "KEY=G"}, 1},
-      {"key before the table",
-       {"1=Right", "[Right]", "LEFT=1", "KEY=C", "[BRIDGES]", "LEFT=44", "KEY=G"}, 1},
+      {"key before the table", {"1=Right", "[Right]", "LEFT=1", "KEY=C", "[BRIDGES]", "LEFT=44", "KEY=G"}, 1},
       {"missing picture", {"LEFTHAMMER=nothing.png", "[BRIDGES]", "1=Right", "[Right]", "LEFT=44", "KEY=G"}, 1},
       {"seventh bridge, and each one after",
        {"[BRIDGES]", "1=a", "2=b", "3=c", "4=d", "5=e", "6=Right", "7=g", "LEFT=3", "KEY=C", "8=h", "[Right]",
-        "LEFT=44", "KEY=G"}, 2},
+        "LEFT=44", "KEY=G"},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

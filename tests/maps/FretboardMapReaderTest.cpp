@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "MapTestKit.h"
 #include "common/ScriptedHost.h"
 #include "maps/FretboardMap.h"
-#include "MapTestKit.h"
 
 namespace {
 
@@ -30,10 +30,9 @@ class FretboardMapReader : public ::testing::Test {
 };
 
 TEST_F(FretboardMapReader, NoteOnThreeStringsFillsSlotsInFileOrder) {
-  Load({"[Pictures]", "FRETBOARD=neck.png", "LEFTFINGER=finger.png", "[TOP STRING]",
-        "LEFT=10", "RIGHT=20", "TOP=1", "BOTTOM=9", "KEY=E",
-        "[2nd string]", "LEFT=30", "TOP=11", "KEY=E",
-        "[3rd string]", "LEFT=50", "TOP=21", "KEY=E"});
+  Load({"[Pictures]", "FRETBOARD=neck.png", "LEFTFINGER=finger.png", "[TOP STRING]", "LEFT=10", "RIGHT=20", "TOP=1",
+        "BOTTOM=9", "KEY=E", "[2nd string]", "LEFT=30", "TOP=11", "KEY=E", "[3rd string]", "LEFT=50", "TOP=21",
+        "KEY=E"});
   EXPECT_TRUE(host.shown.empty());
   EXPECT_EQ(map.fretboardPicture.Picture().size(), QSize(200, 50));
   EXPECT_EQ(map.LeftFinger.size(), QSize(7, 7));
@@ -54,13 +53,13 @@ TEST_F(FretboardMapReader, KeyWithoutLeftLeavesTheSlotOpenForTheNextKey) {
 }
 
 TEST_F(FretboardMapReader, ThePartsBeforeAndAfterTopString) {
-  Load({"LEFT=99", "TOP=98", "FRETBOARD=neck.png", "[Top String] high E, sounding E4", "KEY=G",
-        "FRETBOARD=neck2.png", "LEFTFINGER=missing.png", "[TOP STRING]", "LEFT=3", "KEY=A"});
-  EXPECT_TRUE(host.shown.empty());                           // picture lines after it are ignored
+  Load({"LEFT=99", "TOP=98", "FRETBOARD=neck.png", "[Top String] high E, sounding E4", "KEY=G", "FRETBOARD=neck2.png",
+        "LEFTFINGER=missing.png", "[TOP STRING]", "LEFT=3", "KEY=A"});
+  EXPECT_TRUE(host.shown.empty());                                   // picture lines after it are ignored
   EXPECT_EQ(map.fretboardPicture.Picture().size(), QSize(200, 50));  // the second FRETBOARD= had no effect
-  EXPECT_EQ(Spot(67, 1).Left, -1);   // the position lines before the title did nothing
+  EXPECT_EQ(Spot(67, 1).Left, -1);                                   // the position lines before the title did nothing
   EXPECT_EQ(Spot(67, 1).Top, -1);
-  EXPECT_EQ(Spot(69, 1).Left, 3);    // a second title does not clear the table
+  EXPECT_EQ(Spot(69, 1).Left, 3);  // a second title does not clear the table
 }
 
 TEST_F(FretboardMapReader, SeventhSpotIsDroppedSilently) {
@@ -86,13 +85,12 @@ TEST_F(FretboardMapReader, MapWithoutTopStringKeepsTheTableAndChangesThePictures
 
 TEST_F(FretboardMapReader, ErrorsAskWithTheFretMapPath) {
   host.answers = {tz::Answer::Yes, tz::Answer::No};
-  Load({"FRETBOARD=missing.png", "[TOP STRING]", "LEFT=1", "KEY=G+++++", "LEFT=2", "KEY=A+++++", "LEFT=3",
-        "KEY=C"});
+  Load({"FRETBOARD=missing.png", "[TOP STRING]", "LEFT=1", "KEY=G+++++", "LEFT=2", "KEY=A+++++", "LEFT=3", "KEY=C"});
   ASSERT_EQ(host.MessageTexts().size(), 2u);
-  EXPECT_EQ(host.MessageTexts()[0], "Error on line 1 of " + map.FretMapPath +
-                                        "\r\n\r\n Do you want to continue loading the map?");
+  EXPECT_EQ(host.MessageTexts()[0],
+            "Error on line 1 of " + map.FretMapPath + "\r\n\r\n Do you want to continue loading the map?");
   EXPECT_EQ(host.MessageTexts()[1].rfind("Error on line 6 of ", 0), 0u);
-  EXPECT_EQ(Spot(127, 1).Left, 1);      // G9 = 127 is still a note
+  EXPECT_EQ(Spot(127, 1).Left, 1);        // G9 = 127 is still a note
   EXPECT_FALSE(Spot(60, 1).HoldsSpot());  // No stopped before the last lines
   EXPECT_EQ(host.LastPointer(), tz::Pointer::Default);
 }

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "MapTestKit.h"
 #include "maps/InstrumentDisplays.h"
 #include "maps/Keyboard.h"
 #include "maps/Staff.h"
 #include "maps/StaffArt.h"
-#include "MapTestKit.h"
 
 namespace {
 
@@ -20,17 +20,20 @@ class KeyboardAndStaff : public ::testing::Test {
 };
 
 TEST_F(KeyboardAndStaff, HitTestingInUnits) {
-  struct Case { double x, y; int note; };
+  struct Case {
+    double x, y;
+    int note;
+  };
   const Case cases[] = {
-      {245, 20, 60},   // middle C
-      {251, 10, 61},   // the upper part of the black key after C: C#4
-      {251, 20, 60},   // the same x below y 17: the white key under it
-      {251, 16, 60},   // above y 17 but below the black key's end
-      {260, 5, 63},    // D#4
-      {264, 5, 64},    // E4 has no black key after it
-      {0.2, 20, 0},    {3, 5, 0},      {524, 20, 127}, {521, 5, 127}, {519, 5, 126},  // the ends
+      {245, 20, 60},  // middle C
+      {251, 10, 61},  // the upper part of the black key after C: C#4
+      {251, 20, 60},  // the same x below y 17: the white key under it
+      {251, 16, 60},  // above y 17 but below the black key's end
+      {260, 5, 63},   // D#4
+      {264, 5, 64},   // E4 has no black key after it
+      {0.2, 20, 0},   {3, 5, 0},     {524, 20, 127}, {521, 5, 127}, {519, 5, 126},  // the ends
       {49.0, 10, 11},  // the outline between B and C plays that B, not the B an octave up
-      {-1, 10, -1},    {525, 10, -1},  {100, 23, -1},
+      {-1, 10, -1},   {525, 10, -1}, {100, 23, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));

@@ -111,7 +111,11 @@ TEST_F(MousePlay, PressOffTheKeysDoesNothing) {
 }
 
 TEST(MouseVelocity, ChannelVelocityTimesTheDynamicFactor) {
-  struct Case { int16_t velocity; float factor; int expected; };
+  struct Case {
+    int16_t velocity;
+    float factor;
+    int expected;
+  };
   const Case cases[] = {{90, 1.0f, 90}, {90, 0.75f, 68}, {127, 1.28f, 127}, {90, 0.85f, 76},
                         {0, 1.0f, 1},   {1, 0.53f, 1},   {100, 1.28f, 127}, {99, 1.13f, 112}};
   for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "MapTestKit.h"
 #include "common/IniFile.h"
 #include "common/ScriptedHost.h"
 #include "maps/MapCommands.h"
-#include "MapTestKit.h"
 
 namespace {
 
@@ -15,7 +15,10 @@ TEST(MapCommands, CancelChangesNothing) {
   maps::FretboardMap fret;
   fret.FretMapPath = "/old/map.frt";
   std::vector<maps::MapDialogRequest> asked;
-  const auto cancel = [&](const maps::MapDialogRequest& r) { asked.push_back(r); return std::string(); };
+  const auto cancel = [&](const maps::MapDialogRequest& r) {
+    asked.push_back(r);
+    return std::string();
+  };
   maps::mnuHDSelect(hd, host, cancel, dir.File("Application.ini"));
   maps::mnuFretBoardSelect(fret, host, cancel, dir.File("Application.ini"));
   EXPECT_EQ(hd.HDMapPath, "/old/map.dlc");
@@ -42,8 +45,10 @@ TEST(MapCommands, ChosenMapIsRememberedAtOnceAndLoaded) {
   const std::string frt = dir.WriteLines("mine.frt", {"[TOP STRING]", "LEFT=4", "KEY=E"});
   maps::DulcimerMap hd;
   maps::FretboardMap fret;
-  maps::mnuHDSelect(hd, host, [&](const maps::MapDialogRequest&) { return dlc; }, ini);
-  maps::mnuFretBoardSelect(fret, host, [&](const maps::MapDialogRequest&) { return frt; }, ini);
+  maps::mnuHDSelect(
+      hd, host, [&](const maps::MapDialogRequest&) { return dlc; }, ini);
+  maps::mnuFretBoardSelect(
+      fret, host, [&](const maps::MapDialogRequest&) { return frt; }, ini);
   EXPECT_EQ(tz::ReadIniValue("General", "HDMAP", "", ini), dlc);
   EXPECT_EQ(tz::ReadIniValue("General", "FRETMAP", "", ini), frt);
   EXPECT_EQ(hd.HDMapPath, dlc);

@@ -24,9 +24,15 @@ class FakeCaps : public midi::DeviceCapsSource {
   int OutCount() override { return static_cast<int>(outs.size()); }
   int InCount() override { return static_cast<int>(ins.size()); }
   bool GetOutCaps(int id, midi::OutCapsRecord& c, std::string& error) override {
-    if (id == failOut) { error = "out caps broke"; return false; }
+    if (id == failOut) {
+      error = "out caps broke";
+      return false;
+    }
     if (id == -1) {
-      if (!mapper) { error = "no mapper"; return false; }
+      if (!mapper) {
+        error = "no mapper";
+        return false;
+      }
       c = {1, 1, 0x0500, "Microsoft MIDI Mapper", 5, 0, 0, 0xFFFF, 1};
       return true;
     }
@@ -34,7 +40,10 @@ class FakeCaps : public midi::DeviceCapsSource {
     return true;
   }
   bool GetInCaps(int id, midi::InCapsRecord& c, std::string& error) override {
-    if (id == failIn) { error = "in caps broke"; return false; }
+    if (id == failIn) {
+      error = "in caps broke";
+      return false;
+    }
     c = ins[id];
     return true;
   }
@@ -66,9 +75,9 @@ TEST(DeviceSelection, FillsTheListsInDeviceOrderWithTheMapperLast) {
   EXPECT_EQ(f.dlg.outputList[2].text, "Microsoft MIDI Mapper");
   EXPECT_EQ(f.dlg.outputList[2].itemData, -1);
   ASSERT_EQ(f.dlg.inputList.size(), 1u);
-  EXPECT_EQ(f.dlg.portModeList, (std::vector<std::string>{"All ports close", "Midi Out w/mouse or .HDS song play",
-                                                     "Midi kbd IN <- connect -> OUT = THRU",
-                                                     "Midi kbd IN -> callback -> OUT"}));
+  EXPECT_EQ(f.dlg.portModeList,
+            (std::vector<std::string>{"All ports close", "Midi Out w/mouse or .HDS song play",
+                                      "Midi kbd IN <- connect -> OUT = THRU", "Midi kbd IN -> callback -> OUT"}));
   // No stored choice: the first entries and mode 1.
   EXPECT_EQ(f.dlg.outputIndex, 0);
   EXPECT_EQ(f.dlg.inputIndex, 0);
@@ -183,8 +192,14 @@ TEST(DeviceSelection, PropertiesText) {
 }
 
 TEST(DeviceSelection, TechnologyAndHexTexts) {
-  const char* tech[] = {"", " output port", " generic internal synth", " square wave internal synth",
-                        " FM internal synth", " MIDI mapper", "", ""};
+  const char* tech[] = {"",
+                        " output port",
+                        " generic internal synth",
+                        " square wave internal synth",
+                        " FM internal synth",
+                        " MIDI mapper",
+                        "",
+                        ""};
   for (uint16_t v = 0; v < 8; ++v) EXPECT_EQ(midi::TechnologyText(v), tech[v]) << v;
   EXPECT_EQ(midi::HexText(0), "0");
   EXPECT_EQ(midi::HexText(0xABC), "ABC");

@@ -91,8 +91,7 @@ TEST_F(JackPort, PeerReceivesExactlyTheBytesSent) {
   rig.Send(0xC0, 5, 0);
   dump.ReadUntil("c0 05", 5000);
   midi::MidiOutPort(rig.s, "close");
-  EXPECT_EQ(DumpedEvents(dump.Output()), (std::vector<std::string>{"90 3c 64", "80 3c 40", "c0 05"}))
-      << dump.Output();
+  EXPECT_EQ(DumpedEvents(dump.Output()), (std::vector<std::string>{"90 3c 64", "80 3c 40", "c0 05"})) << dump.Output();
   EXPECT_TRUE(rig.host.shown.empty());
 }
 
@@ -147,7 +146,8 @@ TEST_F(JackPort, ThruRoutesTheInputToTheOutputInsideJack) {
 // A client without ports is invisible to jack_lsp: ask the server by name.
 class JackClientNames {
  public:
-  JackClientNames() : client_(jack_client_open(("tz_probe_" + std::to_string(::getpid())).c_str(), JackNoStartServer, nullptr)) {}
+  JackClientNames()
+      : client_(jack_client_open(("tz_probe_" + std::to_string(::getpid())).c_str(), JackNoStartServer, nullptr)) {}
   ~JackClientNames() {
     if (client_) jack_client_close(client_);
   }

@@ -29,9 +29,9 @@ TEST_F(MidiRoutines, ChannelSetupMessageCounts) {
     int16_t channelCount;
     size_t messages;
   };
-  for (const Case c : {Case{false, false, 3, 3}, Case{true, false, 3, 12}, Case{false, true, 3, 16},
-                       Case{true, true, 3, 64}, Case{false, false, 0, 0}, Case{true, false, 0, 0},
-                       Case{false, false, 40, 16}}) {
+  for (const Case c :
+       {Case{false, false, 3, 3}, Case{true, false, 3, 12}, Case{false, true, 3, 16}, Case{true, true, 3, 64},
+        Case{false, false, 0, 0}, Case{true, false, 0, 0}, Case{false, false, 40, 16}}) {
     rig.recorder->Clear();
     rig.host.eventCalls = 0;
     rig.s.ChannelCount = c.channelCount;
@@ -72,8 +72,8 @@ TEST_F(MidiRoutines, PackingAndWireBytes) {
   const Case cases[] = {
       {0x90, 60, 100, "90 3C 64"},
       {0x80, 60, 0, "80 3C 00"},
-      {0xC3, 5, 77, "C3 05"},        // program change: two bytes
-      {0xD0, 9, 0, "D0 09"},         // channel pressure: two bytes
+      {0xC3, 5, 77, "C3 05"},  // program change: two bytes
+      {0xD0, 9, 0, "D0 09"},   // channel pressure: two bytes
       {0xE1, 0, 64, "E1 00 40"},
       {0x90, 60, 200, "90 3C 48"},   // velocity 200 loses its top bit
       {0x90, 0x12C, 0, "90 2C 01"},  // 300 runs into the second data byte
@@ -81,7 +81,7 @@ TEST_F(MidiRoutines, PackingAndWireBytes) {
       {0x40, 60, 1, ""},             // running-status data is no message
       {0xF0, 1, 2, ""},              // would open an unterminated SysEx
       {0xF7, 1, 2, ""},
-      {0xF8, 0, 0, "F8"},            // timing clock: one byte
+      {0xF8, 0, 0, "F8"},  // timing clock: one byte
       {0xF2, 1, 2, "F2 01 02"},
   };
   for (const auto& c : cases) {
@@ -112,8 +112,8 @@ TEST_F(MidiRoutines, SendWithNoOutputOpenIsSilent) {
 TEST_F(MidiRoutines, SysExGoesOnlyUpToItsF7) {
   const std::string gmReset = std::string("\xF0\x7E\x7F\x09\x01\xF7") + std::string(249, '\0');
   midi::SendSysEx(rig.s, gmReset);
-  midi::SendSysEx(rig.s, "\xF0\x7E\x7F");             // unterminated: not sent
-  midi::SendSysEx(rig.s, "\x7E\x7F\x09\x01\xF7");     // no F0: not sent
+  midi::SendSysEx(rig.s, "\xF0\x7E\x7F");                              // unterminated: not sent
+  midi::SendSysEx(rig.s, "\x7E\x7F\x09\x01\xF7");                      // no F0: not sent
   midi::SendSysEx(rig.s, "\xF0" + std::string(300, '\x01') + "\xF7");  // F7 beyond 255 bytes
   const auto sent = rig.recorder->Messages();
   ASSERT_EQ(sent.size(), 1u);
@@ -160,8 +160,8 @@ TEST_F(MidiRoutines, RecordingWritesEachMessageWithItsDelayInTicks) {
   rig.clock.SetUs(1'517'600);
   rig.Send(0x80, 64, 64);  // 5 ms x 0.5 = 2.5 -> 2 (half to even)
   rig.clock.SetUs(1'524'600);
-  rig.Send(0xC0, 7, 0);    // 7 ms x 0.5 = 3.5 -> 4
-  rig.Send(0x30, 1, 1);    // no message: neither sent nor written
+  rig.Send(0xC0, 7, 0);  // 7 ms x 0.5 = 3.5 -> 4
+  rig.Send(0x30, 1, 1);  // no message: neither sent nor written
   EXPECT_EQ(rig.s.RecordLastTime, 1524);
 
   EXPECT_EQ(rig.recorder->Messages().size(), 5u);  // not silent: the port hears them too
@@ -265,8 +265,7 @@ TEST(MidiPorts, VanishedOutputFailsSilentlyThenReportsOnReopen) {
   midi::MidiOutPort(rig.s, "open");
   EXPECT_FALSE(rig.s.MidiOutHandle);
   ASSERT_EQ(rig.host.shown.size(), 1u);
-  EXPECT_EQ(rig.host.shown[0].text,
-            "midiOUT_Open\r\nThe MIDI device \"Recorder: out 2\" is no longer available.\r\n");
+  EXPECT_EQ(rig.host.shown[0].text, "midiOUT_Open\r\nThe MIDI device \"Recorder: out 2\" is no longer available.\r\n");
 }
 
 TEST(MidiPorts, MidiMapperOpensTheDefaultOutput) {
@@ -292,10 +291,15 @@ TEST(MidiPorts, InputCallbackForwardsChannelMessagesAndFeedsTheDisplay) {
   midi::MidiInPort(rig.s, "close");
   rig.recorder->Inject(0, {0x90, 1, 1});  // after closing: no callback
   EXPECT_EQ(SentHex(*rig.recorder), (std::vector<std::string>{"90 3C 40", "D0 05", "C1 09", "80 3C 00"}));
-  const std::vector<std::pair<int, std::string>> expected = {
-      {midi::kMimOpen, ""},       {midi::kMimData, "90 3C 40"},     {midi::kMimData, "F8"},
-      {midi::kMimData, "FE"},     {midi::kMimData, "D0 05"},        {midi::kMimData, "C1 09"},
-      {midi::kMimLongData, "F0 7E F7"}, {midi::kMimData, "80 3C 00"}, {midi::kMimClose, ""}};
+  const std::vector<std::pair<int, std::string>> expected = {{midi::kMimOpen, ""},
+                                                             {midi::kMimData, "90 3C 40"},
+                                                             {midi::kMimData, "F8"},
+                                                             {midi::kMimData, "FE"},
+                                                             {midi::kMimData, "D0 05"},
+                                                             {midi::kMimData, "C1 09"},
+                                                             {midi::kMimLongData, "F0 7E F7"},
+                                                             {midi::kMimData, "80 3C 00"},
+                                                             {midi::kMimClose, ""}};
   EXPECT_EQ(shown, expected);
 }
 

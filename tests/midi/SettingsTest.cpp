@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "midi/Settings.h"
 #include "common/IniFile.h"
 #include "common/NumberText.h"
 #include "common/ScriptedHost.h"
 #include "common/TextUtil.h"
+#include "midi/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -65,14 +65,14 @@ TEST_F(SettingsTest, AFirstRunWithoutAFileStartsWithTheDefaults) {
 
 TEST_F(SettingsTest, AFileFullOfGarbageStartsWithTheDefaults) {
   std::string garbage = "\x01\x02garbage\r\n[Midi]\r\n=\r\n[[[\r\n";
-  const char* keys[] = {"SlurVelocityFactor", "DynFactorPP", "DynFactorP", "DynFactorMP", "DynFactorMF",
-                        "DynFactorF", "DynFactorFF", "DefaultDynamic", "NoteOffDelay", "ResetAllControllers"};
+  const char* keys[] = {"SlurVelocityFactor", "DynFactorPP", "DynFactorP",     "DynFactorMP",  "DynFactorMF",
+                        "DynFactorF",         "DynFactorFF", "DefaultDynamic", "NoteOffDelay", "ResetAllControllers"};
   for (const char* k : keys) garbage += std::string(k) + "=zz%\xff\r\n";
   for (int n = 0; n < 16; ++n)
-    for (const char* k : {"INSTRUMENT", "VELOCITY", "NOTEOFFVELOCITY"})
-      garbage += midi::ChannelKey(k, n) + "=&Hzz\r\n";
-  garbage += "[General]\r\nMidiVolume=1e99\r\nChannelClickIncrease=\xfe\r\nIgnoreNestErrors=maybe\r\n"
-             "FRETMAP=\r\nHDMAP=\r\n";
+    for (const char* k : {"INSTRUMENT", "VELOCITY", "NOTEOFFVELOCITY"}) garbage += midi::ChannelKey(k, n) + "=&Hzz\r\n";
+  garbage +=
+      "[General]\r\nMidiVolume=1e99\r\nChannelClickIncrease=\xfe\r\nIgnoreNestErrors=maybe\r\n"
+      "FRETMAP=\r\nHDMAP=\r\n";
   Put(garbage);
   Scramble();
   Read();
@@ -120,15 +120,20 @@ TEST_F(SettingsTest, ValueFormsOfTheStartUpKeys) {
 }
 
 TEST_F(SettingsTest, BooleanAndClickDirectionForms) {
-  const struct { const char* text; bool reset; bool ignore; bool right; } cases[] = {
-      {"", true, false, true},        {"FALSE", false, false, true}, {"True", true, true, true},
-      {"-1", true, true, true},       {"0", false, false, true},     {"2", true, true, true},
-      {"xyz", true, false, true},     {"Left", true, false, false},  {"LEFT", true, false, false},
+  const struct {
+    const char* text;
+    bool reset;
+    bool ignore;
+    bool right;
+  } cases[] = {
+      {"", true, false, true},      {"FALSE", false, false, true}, {"True", true, true, true},
+      {"-1", true, true, true},     {"0", false, false, true},     {"2", true, true, true},
+      {"xyz", true, false, true},   {"Left", true, false, false},  {"LEFT", true, false, false},
       {"Right", true, false, true},
   };
   for (const auto& c : cases) {
-    Put(std::string("[Midi]\r\nResetAllControllers=") + c.text + "\r\n[General]\r\nIgnoreNestErrors=" +
-        c.text + "\r\nChannelClickIncrease=" + c.text + "\r\n");
+    Put(std::string("[Midi]\r\nResetAllControllers=") + c.text + "\r\n[General]\r\nIgnoreNestErrors=" + c.text +
+        "\r\nChannelClickIncrease=" + c.text + "\r\n");
     Read();
     EXPECT_EQ(w_.ResetAllControllers, c.reset) << c.text;
     EXPECT_EQ(w_.IgnoreNestErrors, c.ignore) << c.text;
@@ -146,8 +151,11 @@ TEST_F(SettingsTest, ZeroMeansTheDefaultForFactorsAndDynamic) {
 }
 
 TEST(SingleText, ShortestTextThatReadsBack) {
-  const struct { float value; const char* text; } cases[] = {
-      {0.75f, "0.75"}, {1.13f, "1.13"}, {1.0f, "1"}, {-1.0f, "-1"}, {0.53f, "0.53"},
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {0.75f, "0.75"}, {1.13f, "1.13"}, {1.0f, "1"},      {-1.0f, "-1"},    {0.53f, "0.53"},
       {1.28f, "1.28"}, {0.1f, "0.1"},   {1e-7f, "1e-07"}, {3e20f, "3e+20"},
   };
   for (const auto& c : cases) {
@@ -179,8 +187,8 @@ TEST_F(SettingsTest, ShutDownWritesEveryKeyInOrderAndReadsBack) {
   EXPECT_EQ(general, (std::vector<std::string>{"FRETMAP", "MidiVolume", "ChannelClickIncrease", "IgnoreNestErrors"}));
   ASSERT_EQ(midiKeys.size(), 61u);
   EXPECT_EQ(std::vector<std::string>(midiKeys.begin(), midiKeys.begin() + 8),
-            (std::vector<std::string>{"ResetAllControllers", "Method", "IN", "OUT", "SlurVelocityFactor",
-                                      "INSTRUMENT", "VELOCITY", "NOTEOFFVELOCITY"}));
+            (std::vector<std::string>{"ResetAllControllers", "Method", "IN", "OUT", "SlurVelocityFactor", "INSTRUMENT",
+                                      "VELOCITY", "NOTEOFFVELOCITY"}));
   EXPECT_EQ(midiKeys[8], "INSTRUMENT1");
   EXPECT_EQ(midiKeys[52], "NOTEOFFVELOCITY15");
   EXPECT_EQ(std::vector<std::string>(midiKeys.begin() + 53, midiKeys.end()),

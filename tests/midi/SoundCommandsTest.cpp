@@ -68,7 +68,12 @@ struct SoundFixture {
 const Bytes kGmReset{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
 
 TEST(SelectMidiPorts, EachModeOpensItsPortsAndSetsTheLabel) {
-  const struct { int mode; const char* label; bool out; bool in; } cases[] = {
+  const struct {
+    int mode;
+    const char* label;
+    bool out;
+    bool in;
+  } cases[] = {
       {0, "All ports closed", false, false},
       {1, "Mouse input/.HDS song play", true, false},
       {2, "Midi THRU", true, true},
@@ -151,7 +156,11 @@ TEST(SelectMidiPorts, AVanishedDeviceFailsSilentlyUntilTheNextSelectionReportsIt
 }
 
 TEST(ImmediateCommand, ParsesAndSendsTheTypedMessage) {
-  const struct { const char* typed; Bytes sent; const char* error; } cases[] = {
+  const struct {
+    const char* typed;
+    Bytes sent;
+    const char* error;
+  } cases[] = {
       {"144 60 100", {0x90, 0x3C, 0x64}, nullptr},
       {"144,60,100", {0x90, 0x3C, 0x64}, nullptr},
       {"&h90 &h3C &h64", {0x90, 0x3C, 0x64}, nullptr},
@@ -215,7 +224,7 @@ TEST(ImmediateCommand, AllPortsClosedRefusesTheCommandsThatNeedAnOutput) {
   EXPECT_EQ(f.host.MessageTexts(), (std::vector<std::string>{midi::kNoOutputText, midi::kNoOutputText}));
   EXPECT_EQ(f.host.shown[0].icon, tz::Icon::Exclamation);
   EXPECT_EQ(f.host.inputs.size(), 1u);  // no prompt was shown
-  f.cmds.SendGMReset();                  // does not test OutputReady; fails silently
+  f.cmds.SendGMReset();                 // does not test OutputReady; fails silently
   EXPECT_EQ(f.host.shown.size(), 2u);
 }
 
@@ -223,8 +232,10 @@ TEST(ResetControllers, YesResetsAllChannelsNoOnlyThePanelChannel) {
   SoundFixture f;
   f.Select(1, 0);
   f.panelChannel = 5;
-  const struct { tz::Answer answer; size_t count; } cases[] = {
-      {tz::Answer::Yes, 64}, {tz::Answer::No, 3}, {tz::Answer::Cancel, 0}};
+  const struct {
+    tz::Answer answer;
+    size_t count;
+  } cases[] = {{tz::Answer::Yes, 64}, {tz::Answer::No, 3}, {tz::Answer::Cancel, 0}};
   for (const auto& c : cases) {
     f.ports->Clear();
     f.host.answers.push_back(c.answer);

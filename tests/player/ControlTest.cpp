@@ -14,9 +14,7 @@ class ControlTest : public PlayerTest {
 TEST_F(ControlTest, PauseHoldsTheScheduleAndResumeGoesOnWhereItStopped) {
   bool pausedSeen = false;
   clock.AtMs(700, [&] { player.PlayOrPause(); });
-  clock.AtMs(1500, [&] {
-    pausedSeen = player.PlayState() == kPaused && view.current == 1 && view.selected.count(1);
-  });
+  clock.AtMs(1500, [&] { pausedSeen = player.PlayState() == kPaused && view.current == 1 && view.selected.count(1); });
   clock.AtMs(2000, [&] { player.PlayOrPause(); });
   player.PlayOrPause();
   // The running wait finishes; D is switched off at 1200, then the pause holds E for 800 ms.
@@ -29,8 +27,8 @@ TEST_F(ControlTest, PauseHoldsTheScheduleAndResumeGoesOnWhereItStopped) {
 TEST_F(ControlTest, StopEndsAfterTheRunningWaitAndKeepsTheLineMarked) {
   clock.AtMs(700, [&] { player.Stop(); });
   player.PlayOrPause();
-  EXPECT_EQ(Sent(true), (Lines{"0 C0 00", "0 90 3C 5A", "600 80 3C 40", "600 90 3E 5A", "1200 80 3E 40",
-                               "1200 B0 7B 00"}));
+  EXPECT_EQ(Sent(true),
+            (Lines{"0 C0 00", "0 90 3C 5A", "600 80 3C 40", "600 90 3E 5A", "1200 80 3E 40", "1200 B0 7B 00"}));
   EXPECT_EQ(view.current, 1);
   EXPECT_TRUE(view.selected.count(1));
   EXPECT_EQ(player.PlayState(), kIdle);

@@ -56,8 +56,9 @@ TEST_F(PlayerTest, PlayingErrorAtThe1000thRecordNamesItsLine) {
   host.answers = {tz::Answer::Yes};
   player.PlayOrPause();
   ASSERT_EQ(host.MessageTexts().size(), 1u);
-  EXPECT_EQ(host.MessageTexts()[0],
-            "Error around line 999\r\nError: Subscript out of range\r\nProgram location: 2\r\nDo you want to continue?");
+  EXPECT_EQ(
+      host.MessageTexts()[0],
+      "Error around line 999\r\nError: Subscript out of range\r\nProgram location: 2\r\nDo you want to continue?");
   EXPECT_EQ(player.GetMetaRecords().Records().size(), 999u);
   EXPECT_EQ(NotesOn(), (std::vector<int>{60}));
 }

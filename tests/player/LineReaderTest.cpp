@@ -11,8 +11,8 @@ namespace {
 
 struct Reader {
   explicit Reader(int voices, double secsPerWholeNote = 2.4, float speed = 1.0f, bool whole = true)
-      : grid(40, voices), reader((state.ChannelCount = static_cast<int16_t>(voices), state), grid, whole, speed,
-                                 secsPerWholeNote, 4) {}
+      : grid(40, voices),
+        reader((state.ChannelCount = static_cast<int16_t>(voices), state), grid, whole, speed, secsPerWholeNote, 4) {}
   const SongEvent& Cell(int row, int voice) const { return grid.Cell(row, voice); }
   midi::State state;
   EventGrid grid;
@@ -110,8 +110,8 @@ TEST(LineReaderTest, DirectiveValues) {
 }
 
 TEST(LineReaderTest, FailuresAreRunTimeErrors) {
-  const char* bad[] = {"[Tempo=120]", "[Tempo=1/4=0]", "[Time 3/0]", "[Time 3]", "[Inst. 2 x dyn. mf]",
-                       "[Inst. 1 dyn.]", "[Midi 176 7]", "[Ending 1]"};
+  const char* bad[] = {"[Tempo=120]",         "[Tempo=1/4=0]",  "[Time 3/0]",   "[Time 3]",
+                       "[Inst. 2 x dyn. mf]", "[Inst. 1 dyn.]", "[Midi 176 7]", "[Ending 1]"};
   for (const char* line : bad) {
     Reader r(1);
     EXPECT_ANY_THROW(r.reader.ReadLine(0, line)) << line;

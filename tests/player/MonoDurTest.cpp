@@ -17,9 +17,8 @@ class MonoDurTest : public PlayerTest {
 TEST_F(MonoDurTest, EachChordLastsItsLinesLength) {
   player.PlayOrPause();
   EXPECT_EQ(Sent(true), (Lines{"0 C0 00", "0 C1 00", "0 C2 00",  // the set-up comes first for MonoDur songs
-                               "0 90 3C 5A", "0 90 40 5A", "0 90 43 5A", "600 80 3C 40", "600 80 40 40",
-                               "600 80 43 40", "600 90 3E 5A", "1800 80 3E 40", "1800 B0 7B 00", "1800 B1 7B 00",
-                               "1800 B2 7B 00"}));
+                               "0 90 3C 5A", "0 90 40 5A", "0 90 43 5A", "600 80 3C 40", "600 80 40 40", "600 80 43 40",
+                               "600 90 3E 5A", "1800 80 3E 40", "1800 B0 7B 00", "1800 B1 7B 00", "1800 B2 7B 00"}));
   EXPECT_TRUE(host.MessageTexts().empty());  // never a statistics box
 }
 

@@ -10,15 +10,14 @@ TEST_F(PlayerTest, TwoVoicesFollowTheirOwnDurationsAndLinesStartAtTheAverageEnd)
   PolySong(2, {"2C/4E", "x/4F", "x/4G", "4D/4A"});
   player.PlayOrPause();
   EXPECT_EQ(Sent(true), (Lines{
-                            "0 C0 00", "0 C1 00",               // channel set-up
-                            "0 90 3C 5A", "0 91 40 5A",         // C and E
-                            "600 81 40 40", "600 91 41 5A",     // F
-                            "1200 81 41 40", "1200 91 43 5A",   // G
-                            "1500 80 3C 40", "1500 90 3E 5A",   // the fourth line at (1200 + 1800) / 2
-                            "1500 81 43 40", "1500 91 45 5A",
-                            "2100 80 3E 40", "2100 81 45 40",   // voice ends
-                            "2100 81 45 40",                    // after the last entry its voice's note again
-                            "2100 B0 7B 00", "2100 B1 7B 00",   // All Notes Off
+                            "0 C0 00", "0 C1 00",              // channel set-up
+                            "0 90 3C 5A", "0 91 40 5A",        // C and E
+                            "600 81 40 40", "600 91 41 5A",    // F
+                            "1200 81 41 40", "1200 91 43 5A",  // G
+                            "1500 80 3C 40", "1500 90 3E 5A",  // the fourth line at (1200 + 1800) / 2
+                            "1500 81 43 40", "1500 91 45 5A", "2100 80 3E 40", "2100 81 45 40",  // voice ends
+                            "2100 81 45 40",                   // after the last entry its voice's note again
+                            "2100 B0 7B 00", "2100 B1 7B 00",  // All Notes Off
                         }));
   EXPECT_EQ(player.PlayState(), kIdle);
   EXPECT_TRUE(view.enabled);
@@ -56,13 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                          {"0 90 3C 5A", "600 80 3C 40", "1200 90 3E 5A", "1800 80 3E 40", "1800 80 3E 40"}},
         ArticulationCase{"LegatoControllerAfterTheNoteOnAndOnlyOnceWhenNested",
                          {"Lb4C", "Lb4D", "Le4E", "Le4F"},
-                         {"0 90 3C 5A", "0 B0 44 7F", "600 80 3C 40", "600 90 3E 5A", "1200 80 3E 40",
-                          "1200 90 40 5A", "1800 80 40 40", "1800 90 41 5A", "1800 B0 44 00", "2400 80 41 40",
-                          "2400 80 41 40"}},
-        ArticulationCase{"MidiLineSentAtItsMoment",
-                         {"4C", "[midi &HB0 7 80]", "4D"},
-                         {"0 90 3C 5A", "599 B0 07 50", "600 80 3C 40", "600 90 3E 5A", "1200 80 3E 40",
-                          "1200 80 3E 40"}},
+                         {"0 90 3C 5A", "0 B0 44 7F", "600 80 3C 40", "600 90 3E 5A", "1200 80 3E 40", "1200 90 40 5A",
+                          "1800 80 40 40", "1800 90 41 5A", "1800 B0 44 00", "2400 80 41 40", "2400 80 41 40"}},
+        ArticulationCase{
+            "MidiLineSentAtItsMoment",
+            {"4C", "[midi &HB0 7 80]", "4D"},
+            {"0 90 3C 5A", "599 B0 07 50", "600 80 3C 40", "600 90 3E 5A", "1200 80 3E 40", "1200 80 3E 40"}},
         ArticulationCase{"TempoChangeDoublesLaterNotes",
                          {"4C", "4D", "[Tempo=1/4=50]", "4E", "4F"},
                          {"0 90 3C 5A", "600 80 3C 40", "600 90 3E 5A", "1200 80 3E 40", "1200 90 40 5A",
@@ -110,19 +108,19 @@ TEST_F(PlayerTest, TempoChangeHoldsForEveryVoiceAndEveryLaterPass) {
   player.PlayOrPause();
   // A quarter lasts 600 ms before the tempo line and 1200 ms after it, in both voices, and the
   // second pass keeps the durations read once: A 600, B 1200 again.
-  EXPECT_EQ(Sent(), (Lines{"0 90 45 5A", "0 91 45 5A", "600 80 45 40", "600 90 47 5A", "600 81 45 40",
-                           "600 91 47 5A", "1799 80 47 40", "1799 90 45 5A", "1799 81 47 40", "1799 91 45 5A",
-                           "2399 80 45 40", "2399 90 47 5A", "2399 81 45 40", "2399 91 47 5A", "3599 80 47 40",
-                           "3599 90 3C 5A", "3599 81 47 40", "3599 91 3C 5A", "4799 80 3C 40", "4799 81 3C 40",
-                           "4799 81 3C 40"}));
+  EXPECT_EQ(Sent(),
+            (Lines{"0 90 45 5A",    "0 91 45 5A",    "600 80 45 40",  "600 90 47 5A",  "600 81 45 40",  "600 91 47 5A",
+                   "1799 80 47 40", "1799 90 45 5A", "1799 81 47 40", "1799 91 45 5A", "2399 80 45 40", "2399 90 47 5A",
+                   "2399 81 45 40", "2399 91 47 5A", "3599 80 47 40", "3599 90 3C 5A", "3599 81 47 40", "3599 91 3C 5A",
+                   "4799 80 3C 40", "4799 81 3C 40", "4799 81 3C 40"}));
 }
 
 TEST_F(PlayerTest, AllNotesOffDuringAPlaybackSilencesAndThePlaybackGoesOn) {
   PolySong(1, {"4C", "4D"});
   clock.AtMs(300, [&] { player.AllNotesOff(); });
   player.PlayOrPause();
-  EXPECT_EQ(Sent(true), (Lines{"0 C0 00", "0 90 3C 5A", "300 B0 7B 00", "600 80 3C 40", "600 90 3E 5A",
-                               "1200 80 3E 40", "1200 80 3E 40", "1200 B0 7B 00"}));
+  EXPECT_EQ(Sent(true), (Lines{"0 C0 00", "0 90 3C 5A", "300 B0 7B 00", "600 80 3C 40", "600 90 3E 5A", "1200 80 3E 40",
+                               "1200 80 3E 40", "1200 B0 7B 00"}));
 }
 
 TEST_F(PlayerTest, NoOutputReadyLeavesOnlyTheLegatoControllersButKeepsTheTiming) {

@@ -22,7 +22,9 @@ namespace player::test {
 // Keeps a log of what the player asked the displays to do.
 struct LoggingView : PlainPlayerView {
   std::vector<std::string> log;
-  void ShowNote(int32_t Nr, int32_t OnOff) override { log.push_back("note " + std::to_string(Nr) + " " + std::to_string(OnOff)); }
+  void ShowNote(int32_t Nr, int32_t OnOff) override {
+    log.push_back("note " + std::to_string(Nr) + " " + std::to_string(OnOff));
+  }
   void ShowHammer(int32_t Nr, int32_t OnOff, int16_t Bridge) override {
     log.push_back("hammer " + std::to_string(Nr) + " " + std::to_string(OnOff) + " " + std::to_string(Bridge));
   }

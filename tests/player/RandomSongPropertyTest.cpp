@@ -124,8 +124,8 @@ class SongGenerator {
   std::string PolyDur() {
     voices_ = Pick(1, 4);
     open_.assign(voices_ + 1, 0);
-    std::string s = "NAME=Random\r\nPOLYDUR=TRUE\r\nPOLYPHONY=" + std::to_string(voices_) + "\r\nPACE=" +
-                    std::to_string(Pick(40, 240)) + "\r\n[NOTES]\r\n";
+    std::string s = "NAME=Random\r\nPOLYDUR=TRUE\r\nPOLYPHONY=" + std::to_string(voices_) +
+                    "\r\nPACE=" + std::to_string(Pick(40, 240)) + "\r\n[NOTES]\r\n";
     s += Body(0, Pick(1, 16));
     return s + ClosingLine() + "\r\n";
   }

@@ -52,10 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"[Repeat 2x]", "4A", "[Ending 1]", "4B", "[Repeat End]", "[Ending 2]", "4C+"},
                    {A, B, A, C},
                    ""},
-        RepeatCase{"EmptyLastEndingEndsTheSong",
-                   {"[Repeat 2x]", "4A", "[Ending 1]", "4B", "[Ending 2]"},
-                   {A, B, A},
-                   ""},
+        RepeatCase{
+            "EmptyLastEndingEndsTheSong", {"[Repeat 2x]", "4A", "[Ending 1]", "4B", "[Ending 2]"}, {A, B, A}, ""},
         RepeatCase{"NestedSectionStartsAfreshEachOuterPass",
                    {"[Repeat 2x]", "[Repeat 2x]", "4A", "[Repeat End]", "4B", "[Repeat End]"},
                    {A, A, B, A, A, B},

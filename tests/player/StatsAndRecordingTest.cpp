@@ -23,8 +23,9 @@ TEST_F(PlayerTest, StatisticsBoxWithNoLag) {
   player.settings.DisplayStats = true;
   player.PlayOrPause();
   ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_EQ(host.shown[0].text,
-            "Actual song time: 0:01\r\nPredicted: 0:01\r\nmS of lag:\r\nLongest lag: 0\r\nLongest lag line: 0\r\nAvg: 0");
+  EXPECT_EQ(
+      host.shown[0].text,
+      "Actual song time: 0:01\r\nPredicted: 0:01\r\nmS of lag:\r\nLongest lag: 0\r\nLongest lag line: 0\r\nAvg: 0");
   EXPECT_EQ(host.shown[0].icon, tz::Icon::Information);
 }
 

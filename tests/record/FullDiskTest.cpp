@@ -26,7 +26,7 @@ TEST(RecordingFullDisk, ATakeLargerThanTheDiskFailsWithItsReasonAndKeepsTheOldFi
   { std::ofstream(path, std::ios::binary) << "the take of yesterday"; }
   MidiFileWriter w(path);
   std::string error;
-  ASSERT_TRUE(w.Open(error)) << error;  // an empty file fits
+  ASSERT_TRUE(w.Open(error)) << error;                           // an empty file fits
   for (int i = 0; i < 20000; ++i) w.AddShort(10, 0x90, 60, 90);  // about 80 KB of events
   EXPECT_FALSE(w.Finish(error));
   EXPECT_EQ(error.rfind("Could not write the file " + path + ": ", 0), 0u) << error;

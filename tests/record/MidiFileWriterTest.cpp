@@ -86,13 +86,9 @@ TEST(MidiFileWriter, HeaderAndVariableLengthDeltasAreExactBytes) {
   std::string error;
   ASSERT_TRUE(w.Finish(error)) << error;
   const std::vector<uint8_t> expected = {
-      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0x01, 0xE0,  // format 1, one track, 480
-      'M', 'T', 'r', 'k', 0, 0, 0, 24,
-      0x7F, 0x90, 60, 100,
-      0x81, 0x00, 0x80, 60, 0,
-      0xFF, 0x7F, 0x80, 61, 0,
-      0x81, 0x80, 0x00, 0x80, 62, 0,
-      0x00, 0xFF, 0x2F, 0x00};
+      'M', 'T',  'h',  'd',  0,  0, 0,    6,    0,    1,    0,  1,   0x01, 0xE0,  // format 1, one track, 480
+      'M', 'T',  'r',  'k',  0,  0, 0,    24,   0x7F, 0x90, 60, 100, 0x81, 0x00, 0x80, 60,
+      0,   0xFF, 0x7F, 0x80, 61, 0, 0x81, 0x80, 0x00, 0x80, 62, 0,   0x00, 0xFF, 0x2F, 0x00};
   EXPECT_EQ(FileBytes(path), expected);
 }
 

@@ -72,7 +72,11 @@ TEST(GetNoteAndDur, MonoDurDecodesOnlyMarkAndDuration) {
 
 TEST(GetNoteAndDur, FailsOnADurationWithoutPitch) {
   // The duration and the bridge digit are decoded before the pitch fails, so they come back set.
-  struct Case { const char* token; const char* thisDur; int bridge; };
+  struct Case {
+    const char* token;
+    const char* thisDur;
+    int bridge;
+  };
   const Case cases[] = {{"8", "8", 8}, {"16", "16", 6}, {"Sb4", "4", 4}, {"T83", "T83", 3}};
   for (const Case& c : cases) {
     std::string slurTie, thisDur = "4", noteAndOct;
@@ -88,16 +92,16 @@ TEST(GetNoteAndDur, FailsOnADurationWithoutPitch) {
 
 TEST(ConvertNote, NamesWithOctaves) {
   const std::pair<const char*, const char*> cases[] = {
-      {"A#++", "A#6"}, {"C##", "C#4"}, {"b", "b4"},     {"Bb--", "Bb2"}, {"Eb-", "Eb3"},
-      {"C+x+", "C5"},  {"G----", "G0"}, {"C-----", "C-1"}, {"", "4"},     {"D+-+", "D5"},
+      {"A#++", "A#6"}, {"C##", "C#4"},  {"b", "b4"},       {"Bb--", "Bb2"}, {"Eb-", "Eb3"},
+      {"C+x+", "C5"},  {"G----", "G0"}, {"C-----", "C-1"}, {"", "4"},       {"D+-+", "D5"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(ConvertNote(in), out) << in;
 }
 
 TEST(ConvertNote2Int, NoteNumbers) {
   const std::pair<const char*, int> cases[] = {
-      {"C4", 60}, {"c4", 60},  {"Db4", 61}, {"A4", 69}, {"b4", 71},  {"A#6", 94},
-      {"Cb4", 60}, {"E#4", 60}, {"C0", 12}, {"G9", 127}, {"C45", 60}, {"4", 60},
+      {"C4", 60},  {"c4", 60},  {"Db4", 61}, {"A4", 69},  {"b4", 71},  {"A#6", 94},
+      {"Cb4", 60}, {"E#4", 60}, {"C0", 12},  {"G9", 127}, {"C45", 60}, {"4", 60},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(ConvertNote2Int(in), out) << in;
   EXPECT_THROW(ConvertNote2Int("C"), song::NotationError);

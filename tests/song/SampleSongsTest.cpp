@@ -31,8 +31,7 @@ void CheckNoteLine(const std::string& line, int16_t voices, std::string& thisDur
     std::string slurTie, noteAndOct;
     int16_t noteInt = 0, k2 = 0, dots = 0, bridge = 0;
     bool triplet = false;
-    ASSERT_NO_THROW(song::GetNoteAndDur(field, slurTie, thisDur, noteInt, k2, dots, triplet, bridge, false,
-                                        noteAndOct))
+    ASSERT_NO_THROW(song::GetNoteAndDur(field, slurTie, thisDur, noteInt, k2, dots, triplet, bridge, false, noteAndOct))
         << field;
     EXPECT_TRUE(noteInt == -1 || (noteInt >= 21 && noteInt <= 108)) << field;
     if (tz::EqualsNoCase(slurTie, "Sb")) ++slurs[static_cast<int>(v) * 2];

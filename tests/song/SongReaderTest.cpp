@@ -21,7 +21,9 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return text;
 }
 
-std::string Question(int line) { return "Error on line " + std::to_string(line) + " of " + kPath + "\r\n\r\n Do you want to continue?"; }
+std::string Question(int line) {
+  return "Error on line " + std::to_string(line) + " of " + kPath + "\r\n\r\n Do you want to continue?";
+}
 
 song::SongReadResult Read(const std::string& text, tz::ScriptedHost& host, const SongHeader& previous = {}) {
   return ReadSongText(text, kPath, previous, host);
@@ -92,7 +94,7 @@ TEST(SongReaderHeader, NameSpacingRepeatsAndCarryOver) {
   auto r = Read(Lines({"NAME=  Soldier's Joy  ", "PACE=90", "PACE=110", "NAME =Wrong"}), host, previous);
   EXPECT_EQ(r.Header.SongName, "Soldier's Joy");
   EXPECT_EQ(r.Header.Pace, 110);
-  EXPECT_FALSE(r.Header.PolyDur);  // reset, not carried
+  EXPECT_FALSE(r.Header.PolyDur);                    // reset, not carried
   EXPECT_DOUBLE_EQ(r.Header.SecsPerWholeNote, 1.5);  // no [NOTES]: not computed
   EXPECT_TRUE(r.Lines.empty());
 
@@ -124,8 +126,8 @@ TEST(SongReaderPolyDur, KeepsLinesAsWrittenWithoutCommentsOrHeaderKeys) {
                              "4C3/8E2/x", ";skip", "   ", "\t4G/x/x\t", "[NOTES]", "PACE=50", "[Repeat End]"}),
                       host);
   EXPECT_TRUE(host.shown.empty());
-  const std::vector<std::string> texts = {"[Tempo=1/4=120]", "4C3/8E2/x", "\t4G/x/x\t", "[NOTES]", "PACE=50",
-                                          "[Repeat End]"};
+  const std::vector<std::string> texts = {"[Tempo=1/4=120]", "4C3/8E2/x", "\t4G/x/x\t",
+                                          "[NOTES]",         "PACE=50",   "[Repeat End]"};
   ASSERT_EQ(r.Lines.size(), texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(r.Lines[i].text, texts[i]);
@@ -153,7 +155,7 @@ TEST(SongReaderMonoDur, DisplayLinesAndLengths) {
       {"1C-/G-", "whole\tC3-2/G3-2", 2400},
       {"16Bb0", "1/16\tBb4-0", 150},
       {"32C", "1/32\tC4-0", 75},
-      {"64C", "1/64\tC4-0", 38},  // 37.5 rounds to even
+      {"64C", "1/64\tC4-0", 38},        // 37.5 rounds to even
       {"A/C+", "1/64\tA4-0/C5-0", 38},  // inherits the duration: the whole line is pitches
       {"Sb8C5", "eighth\tC4-5", 300},
       {"3C", "quarter\tC4-5", 800},  // not a power of two: the nearest name
@@ -203,8 +205,8 @@ TEST(SongReaderMonoDur, LengthBeyond32BitsKeepsTheItemWithNumberZero) {
 }
 
 TEST(SongReaderQuestion, LineNumbersCountCommentsAndNoStopsAtOnce) {
-  const std::string text = Lines({"; header comment", "BEATS PER MEASURE=x", "", "[NOTES]", "4C", "; note comment",
-                                  "", "T4D", "4E", "0F", "4G"});
+  const std::string text = Lines(
+      {"; header comment", "BEATS PER MEASURE=x", "", "[NOTES]", "4C", "; note comment", "", "T4D", "4E", "0F", "4G"});
   {
     tz::ScriptedHost yes;
     yes.defaultAnswer = Answer::Yes;

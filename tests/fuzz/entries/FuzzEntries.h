@@ -22,8 +22,8 @@ struct FuzzTarget {
 };
 
 inline constexpr FuzzTarget kFuzzTargets[] = {
-    {"note_token", FuzzNoteToken},   {"song_reader", FuzzSongReader}, {"dulcimer_map", FuzzDulcimerMap},
-    {"fretboard_map", FuzzFretboardMap}, {"profile", FuzzProfile},      {"beat_checker", FuzzBeatChecker},
+    {"note_token", FuzzNoteToken},       {"song_reader", FuzzSongReader}, {"dulcimer_map", FuzzDulcimerMap},
+    {"fretboard_map", FuzzFretboardMap}, {"profile", FuzzProfile},        {"beat_checker", FuzzBeatChecker},
     {"playback", FuzzPlayback},
 };
 

@@ -27,12 +27,10 @@ int FuzzNoteToken(const uint8_t* data, size_t size) {
   }
   try {
     (void)song::ConvertNote(token);
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   try {
     (void)song::MidiNoteName(song::ConvertNote2Int(token));
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   FuzzCheck(song::DurationEnd(token) <= token.size(), "duration run past the token");
   return 0;
 }

@@ -21,17 +21,17 @@ namespace {
 
 // The first kControlSize bytes of the input (missing ones read as 0).
 struct Control {
-  uint8_t flags;        // bit 0 stats, 1 ignore mismatches, 2 reset controllers, 3 highlight,
-                        // 4 animation, 5 dulcimer shown, 6 maximized, 7 no output ready
-  uint8_t speed;        // song speed position, modulo 10
-  uint8_t pauseAt[2];   // ms / 10 from the start; 0: no pause
-  uint8_t pauseFor;     // pause length, ms / 10
-  uint8_t stopAt[2];    // ms / 10; 0: no stop
-  uint8_t firstLine;    // selection, modulo the line count; 0xFF: nothing selected
+  uint8_t flags;       // bit 0 stats, 1 ignore mismatches, 2 reset controllers, 3 highlight,
+                       // 4 animation, 5 dulcimer shown, 6 maximized, 7 no output ready
+  uint8_t speed;       // song speed position, modulo 10
+  uint8_t pauseAt[2];  // ms / 10 from the start; 0: no pause
+  uint8_t pauseFor;    // pause length, ms / 10
+  uint8_t stopAt[2];   // ms / 10; 0: no stop
+  uint8_t firstLine;   // selection, modulo the line count; 0xFF: nothing selected
   uint8_t lastLine;
-  uint8_t answers[4];   // Yes/No to the questions, low bit first
-  uint8_t noteOffDelay; // ms
-  uint8_t channel;      // the channel panel's channel, modulo 16
+  uint8_t answers[4];    // Yes/No to the questions, low bit first
+  uint8_t noteOffDelay;  // ms
+  uint8_t channel;       // the channel panel's channel, modulo 16
   uint8_t reserved;
 };
 constexpr size_t kControlSize = sizeof(Control);
