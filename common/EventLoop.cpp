@@ -12,7 +12,11 @@ void RunEventLoopFor(int maxMs) {
     return;
   }
   QEventLoop loop;
-  QTimer::singleShot(maxMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timer.start(maxMs);
   loop.exec();
 }
 

@@ -31,7 +31,8 @@ QPointF PixelToUnits(QPointF pixel) { return {pixel.x() / kPxPerUnitX, pixel.y()
 bool IsBlackKey(int32_t Nr) { return kBlack[Nr % 12]; }
 
 QRect MarkRect(int32_t Nr) {
-  const double base = 49.0 * (Nr / 12) + kMarkOffset[Nr % 12];
+  const int octave = Nr / 12;
+  const double base = 49.0 * octave + kMarkOffset[Nr % 12];
   // Black keys: from (base + 2, 11), 1 across and 2 down; white keys: from (base + 1, 17), 2 by 3.
   const bool black = IsBlackKey(Nr);
   const double x = base + (black ? 2 : 1), y = black ? 11 : 17;

@@ -139,7 +139,8 @@ QImage WithRows(QImage img, std::initializer_list<int> rows) {
 }  // namespace
 
 QImage DrawNoteImage(int i) {
-  const QImage up = DrawNoteShape(true), down = DrawNoteShape(false);
+  QImage up = DrawNoteShape(true);  // not const: returned by move
+  QImage down = DrawNoteShape(false);
   switch (i) {
     case 0: return up;
     case 1: return ToCyan(up);

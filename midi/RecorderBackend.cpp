@@ -81,6 +81,7 @@ std::vector<std::string> RecorderBackend::OutputNames() {
 
 std::vector<std::string> RecorderBackend::InputNames() {
   std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(std::max(inputs_, 0)));
   for (int i = 0; i < inputs_; ++i) names.push_back("in " + std::to_string(i + 1));
   return names;
 }

@@ -67,7 +67,7 @@ class LineReader {
   int NewEvent(int i);
   void ReadTimeSig(int i, const std::string& s);
   void ReadKeyOrMark(int i, const std::string& s);
-  void ReadTempo(int i, const std::string& s);
+  void ReadTempo(int i, const std::string& line);
   void ReadVoiceDynamic(const std::string& s);
   void ReadMidi(int i, const std::string& s);
   void ReadRepeatStart(int i, const std::string& s);

@@ -13,7 +13,8 @@ bool Less(const TimelineEvent& a, const TimelineEvent& b) {
 }  // namespace
 
 // Gap halving with a bubble pass per gap.
-void SortTimeline(std::vector<TimelineEvent>& a) {
+void SortTimeline(std::vector<TimelineEvent>& oneBased) {
+  auto& a = oneBased;
   const long n = static_cast<long>(a.size()) - 1;
   long gap = (n + 1) / 2;
   while (gap > 0) {

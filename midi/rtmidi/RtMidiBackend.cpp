@@ -251,6 +251,7 @@ std::vector<std::string> RtMidiBackend::CompiledApis() {
   std::vector<RtMidi::Api> apis;
   RtMidi::getCompiledApi(apis);
   std::vector<std::string> names;
+  names.reserve(apis.size());
   for (auto api : apis) names.push_back(RtMidi::getApiName(api));
   return names;
 }

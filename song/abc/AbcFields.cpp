@@ -184,6 +184,7 @@ Key ParseKey(std::string_view text, std::string& unknown) {
   if (w < words.size()) {
     const std::string& first = words[w];
     const std::string low = Lower(first);
+    const int letter = LetterIndex(first[0]);
     if (low == "none" || first == "HP") {
       ++w;
       key.text = "C";
@@ -192,9 +193,9 @@ Key ParseKey(std::string_view text, std::string& unknown) {
       ++w;
       fifths = 2;
       key.text = "Hp";
-    } else if (LetterIndex(first[0]) >= 0 && std::isupper(static_cast<unsigned char>(first[0]))) {
+    } else if (letter >= 0 && std::isupper(static_cast<unsigned char>(first[0]))) {
       static const int letterFifths[7] = {0, 2, 4, -1, 1, 3, 5};  // C D E F G A B
-      fifths = letterFifths[LetterIndex(first[0])];
+      fifths = letterFifths[letter];
       size_t p = 1;
       std::string tonic(1, first[0]);
       if (p < first.size() && (first[p] == '#' || first[p] == 'b')) {

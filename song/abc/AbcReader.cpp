@@ -15,6 +15,13 @@ std::string AbcMessage::Text() const {
 
 namespace {
 
+// Spacing, line continuation, decoration letters and a slur's end: slurs change nothing in what
+// is played.
+bool PlaysNothing(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) ||
+         std::string_view("`y$\\.~HLMOPSTuvJR)").find(c) != std::string_view::npos;
+}
+
 bool IsBlank(std::string_view s) {
   for (char c : s)
     if (!std::isspace(static_cast<unsigned char>(c))) return false;
@@ -273,7 +280,7 @@ class Reader {
         ++i;
         continue;
       }
-      if (std::isspace(static_cast<unsigned char>(c)) || c == '`' || c == 'y' || c == '$' || c == '\\') {
+      if (PlaysNothing(c)) {
         ++i;
       } else if (c == '"' || c == '!' || c == '+') {
         // Chord symbols, annotations and decorations: read and left out.
@@ -286,8 +293,6 @@ class Reader {
         } else {
           i = close + 1;
         }
-      } else if (std::string_view(".~HLMOPSTuvJR").find(c) != std::string_view::npos) {
-        ++i;  // a decoration letter
       } else if (c == '|' || (c == ':' && i + 1 < s.size() && (s[i + 1] == '|' || s[i + 1] == ':')) ||
                  (c == '[' && i + 1 < s.size() && s[i + 1] == '|')) {
         i = BarLine(l, s, i);
@@ -305,8 +310,6 @@ class Reader {
         i = Graces(l, s, i);
       } else if (c == '(') {
         i = Tuplet(l, s, i);
-      } else if (c == ')') {
-        ++i;  // a slur's end: slurs change nothing in what is played
       } else if (c == '>' || c == '<') {
         i = Broken(l, s, i);
       } else if (c == '-') {

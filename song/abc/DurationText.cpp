@@ -1,6 +1,7 @@
 #include "song/abc/DurationText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace abc {
@@ -16,7 +17,7 @@ struct Candidate {
 const std::vector<Candidate>& Candidates() {
   static const std::vector<Candidate> list = [] {
     std::vector<Candidate> c;
-    for (int n = 1; n <= 64; n *= 2) {
+    for (int64_t n = 1; n <= 64; n *= 2) {
       const std::string v = std::to_string(n);
       c.push_back({Fraction(7, 4 * n), v + ".."});
       c.push_back({Fraction(3, 2 * n), v + "."});
@@ -57,7 +58,7 @@ DurationPieces DurationTexts(Fraction length) {
       }
     if (!pick || out.texts.size() + 1 >= kMostPieces) {
       // What is left cannot be written in a few pieces: the nearest note value ends it.
-      const int64_t n = static_cast<int64_t>(1.0 / left.Value() + 0.5);
+      const int64_t n = std::llround(1.0 / left.Value());
       if (n >= 1 && n <= kLargestNoteValue) out.texts.push_back(std::to_string(n));
       out.exact = false;
       return out;
