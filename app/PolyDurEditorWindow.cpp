@@ -128,7 +128,7 @@ void PolyDurEditorWindow::BuildControls(QWidget* client) {
     noteFields[k] = field;
   }
   NewLabel(client, "eg. 16A#++", 120, 4920, 1215, 255);
-  percussionLabel = NewLabel(client, "Percussion", 3960, 5040, 975, 255);
+  percussionLabel = NewLabel(client, "Percussion", 3960, 5040, 1155, 255);  // wide enough at the desktop font
   percussionLabel->setToolTip("GM specifies Track 10 is percussion only");
   NewLabel(client, "------->", 7560, 4920, 615, 255);
   // The bracket from both rows of fields to the two buttons at the right.

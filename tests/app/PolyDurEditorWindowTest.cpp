@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "app/PolyDurEditorWindow.h"
@@ -179,3 +180,16 @@ TEST_F(PolyDurEditorWindowFixture, UnloadAsksAgainAfterEveryNo) {
 }
 
 }  // namespace
+
+// A word wider than its label is cut off whatever the label's wrapping: every word of every
+// label reads whole (the labels shrink their font for height, never for a single long word).
+TEST_F(PolyDurEditorWindowFixture, EveryLabelShowsItsWordsWhole) {
+  const auto labels = form.findChildren<QLabel*>();
+  ASSERT_FALSE(labels.empty());
+  for (const QLabel* label : labels) {
+    const QFontMetrics metrics = label->fontMetrics();
+    for (const QString& word : label->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+      EXPECT_LE(metrics.horizontalAdvance(word), label->contentsRect().width())
+          << "\"" << word.toStdString() << "\" in \"" << label->text().toStdString() << "\"";
+  }
+}
