@@ -5,11 +5,13 @@
 namespace tz {
 
 double RoundHalfEven(double value) {
-  const double floor = std::floor(value);
-  const double diff = value - floor;
-  if (diff > 0.5) return floor + 1;
-  if (diff < 0.5) return floor;
-  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+  // Adding and taking away 2^52 leaves no fraction bits, so the addition rounds the way the
+  // floating-point unit does by default: to nearest, ties to even. Values from 2^52 up are whole
+  // already (and NaN and infinity stay as they are). A zero result is +0 unless the value was -0.
+  if (!(std::fabs(value) < 0x1p52)) return value;
+  const double shift = std::copysign(0x1p52, value);
+  const double rounded = (value + shift) - shift;
+  return rounded == 0 ? (value == 0 ? value : 0.0) : rounded;
 }
 
 namespace {

@@ -59,6 +59,11 @@ size_t Utf8Sequence(std::string_view bytes, size_t i, uint32_t& cp) {
 
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
+    // Plain ASCII, nearly all of a song, is passed over without decoding.
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     uint32_t cp;
     const size_t len = Utf8Sequence(bytes, i, cp);
     if (len == 0) return false;

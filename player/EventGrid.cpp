@@ -11,27 +11,30 @@ const SongEvent kUnusedCell{};
 }  // namespace
 
 // The whole table is reserved at once but its rows are made as they are used: a long song's
-// table is mostly written by the reading pass, and never filled past its last row.
+// table is mostly written by the reading pass, and never filled past its last row. The voice
+// ends and a pending mark fit after it.
 EventGrid::EventGrid(int rows, int voices) : rows_(std::max(rows, 0)), voices_(std::max(voices, 0)) {
-  cells_.reserve(static_cast<size_t>(rows_) * voices_);
+  cells_.reserve(1 + static_cast<size_t>(rows_) * voices_ + voices_ + 1);
 }
 
 int EventGrid::NewRow() {
-  if (used_ >= rows_) throw RunTimeError(kSubscriptOutOfRange);
+  if (used_ >= rows_) OutOfRange();
   return ++used_;
 }
 
-SongEvent& EventGrid::Cell(int row, int voice) {
-  if (row < 1 || row > rows_ || voice < 1 || voice > voices_) throw RunTimeError(kSubscriptOutOfRange);
-  const size_t index = static_cast<size_t>(row - 1) * voices_ + (voice - 1);
-  if (index >= cells_.size()) cells_.resize(static_cast<size_t>(row) * voices_);
-  return cells_[index];
-}
+void EventGrid::OutOfRange() { throw RunTimeError(kSubscriptOutOfRange); }
 
-const SongEvent& EventGrid::Cell(int row, int voice) const {
-  if (row < 1 || row > rows_ || voice < 1 || voice > voices_) throw RunTimeError(kSubscriptOutOfRange);
-  const size_t index = static_cast<size_t>(row - 1) * voices_ + (voice - 1);
-  return index < cells_.size() ? cells_[index] : kUnusedCell;
+// Rows are made whole, all voices at once, up to the one asked for.
+void EventGrid::MakeRow(int row) { cells_.resize(1 + static_cast<size_t>(row) * voices_); }
+
+const SongEvent& EventGrid::UnusedCell() { return kUnusedCell; }
+
+std::vector<TimelineEvent> EventGrid::TakeCells() && {
+  std::vector<TimelineEvent> cells = std::move(cells_);
+  // Rows counted but never written read as unused cells; cells past the rows used are left out.
+  cells.resize(1 + static_cast<size_t>(used_) * voices_);
+  *this = EventGrid{};
+  return cells;
 }
 
 }  // namespace player

@@ -16,15 +16,35 @@ class EventGrid {
   int RowsUsed() const { return used_; }
   // Counts one more row and returns its number; a full grid is a run-time error.
   int NewRow();
-  // 1-based; outside the table is a run-time error.
-  SongEvent& Cell(int row, int voice);
-  const SongEvent& Cell(int row, int voice) const;
+  // 1-based; outside the table is a run-time error. Inline: the reading pass asks for several
+  // cells per note.
+  SongEvent& Cell(int row, int voice) {
+    const size_t index = IndexOf(row, voice);
+    if (index >= cells_.size()) MakeRow(row);
+    return cells_[index];
+  }
+  const SongEvent& Cell(int row, int voice) const {
+    const size_t index = IndexOf(row, voice);
+    return index < cells_.size() ? cells_[index] : UnusedCell();
+  }
+
+  // The cells of the rows used, row by row, after one unused cell (the Timeline's index 0); the
+  // Timeline is built in this storage, so a long song's table is not copied. The grid is left empty.
+  std::vector<TimelineEvent> TakeCells() &&;
 
  private:
+  size_t IndexOf(int row, int voice) const {
+    if (row < 1 || row > rows_ || voice < 1 || voice > voices_) OutOfRange();
+    return 1 + static_cast<size_t>(row - 1) * voices_ + (voice - 1);
+  }
+  [[noreturn]] static void OutOfRange();
+  void MakeRow(int row);
+  static const SongEvent& UnusedCell();
+
   int rows_ = 0;
   int voices_ = 0;
   int used_ = 0;
-  std::vector<SongEvent> cells_;
+  std::vector<TimelineEvent> cells_{1};  // index 0 unused
 };
 
 }  // namespace player

@@ -39,6 +39,14 @@ std::string_view TrimmedSpaces(std::string_view text) {
 
 int16_t LimitVelocity(int16_t v) { return v >= 128 ? 127 : (v < 1 ? 1 : v); }
 
+NoteMark MarkOf(const std::string& slurTie) {
+  if (tz::EqualsNoCase(slurTie, "Sb")) return NoteMark::SlurBegin;
+  if (tz::EqualsNoCase(slurTie, "Se")) return NoteMark::SlurEnd;
+  if (tz::EqualsNoCase(slurTie, "Lb")) return NoteMark::LegatoBegin;
+  if (tz::EqualsNoCase(slurTie, "Le")) return NoteMark::LegatoEnd;
+  return NoteMark::None;
+}
+
 }  // namespace
 
 LineKind ClassifyLine(const std::string& s, bool wholeSong) {
@@ -263,17 +271,24 @@ void LineReader::ReadVoice(int i, int r, int v, const std::string& f, int& l, in
   int16_t NoteInt = 0, k2 = 1, Dots = 0;
   bool Triplet = false;
   song::GetNoteAndDur(f, SlurTie, thisDur_, NoteInt, k2, Dots, Triplet, bridge_, false, NoteAndOct);
-  cell.Mark = SlurTie;
-  if (tz::EqualsNoCase(SlurTie, "Sb")) ++markCount_[v].Slur;
-  if (tz::EqualsNoCase(SlurTie, "Se")) --markCount_[v].Slur;
-  if (tz::EqualsNoCase(SlurTie, "Lb")) ++markCount_[v].Legato;
-  if (tz::EqualsNoCase(SlurTie, "Le")) --markCount_[v].Legato;
+  cell.Mark = MarkOf(SlurTie);
+  if (cell.Mark == NoteMark::SlurBegin) ++markCount_[v].Slur;
+  if (cell.Mark == NoteMark::SlurEnd) --markCount_[v].Slur;
+  if (cell.Mark == NoteMark::LegatoBegin) ++markCount_[v].Legato;
+  if (cell.Mark == NoteMark::LegatoEnd) --markCount_[v].Legato;
 
   // The note value starts at k2 and leaves out the trailing dots.
   const size_t from = static_cast<size_t>(std::max<int16_t>(k2, 1) - 1);
   const long valueLength = static_cast<long>(thisDur_.size()) - static_cast<long>(from) - Dots;
-  const double noteValue = tz::LeadingNumber(
-      valueLength > 0 && from < thisDur_.size() ? std::string_view(thisDur_).substr(from, valueLength) : "");
+  const std::string_view valueText =
+      valueLength > 0 && from < thisDur_.size() ? std::string_view(thisDur_).substr(from, valueLength) : "";
+  // Most notes repeat the value of the note before: its number is read again only when it changes.
+  if (!noteValueRead_ || valueText != noteValueText_) {
+    noteValueRead_ = true;
+    noteValueText_.assign(valueText);
+    noteValue_ = tz::LeadingNumber(valueText);
+  }
+  const double noteValue = noteValue_;
   if (noteValue == 0) throw RunTimeError(kDivisionByZero);
   double secs = secsPerWholeNote_ / noteValue;
   if (Dots == 1) secs = secs + secs * 0.5;
@@ -292,10 +307,10 @@ void LineReader::ReadVoice(int i, int r, int v, const std::string& f, int& l, in
 
   const int column = 1 + velocityColumn_[v];
   cell.Velocity = LimitVelocity(midi::VelocityProduct(state_.ChannelInstrument.at(v - 1).at(column), voiceDynamic_[v]));
-  if (tz::EqualsNoCase(SlurTie, "Sb")) {
+  if (cell.Mark == NoteMark::SlurBegin) {
     ++slurDepth_[v];
     velocityColumn_[v] = 2;
-  } else if (tz::EqualsNoCase(SlurTie, "Se")) {
+  } else if (cell.Mark == NoteMark::SlurEnd) {
     if (--slurDepth_[v] == 0) velocityColumn_[v] = 0;
   }
 }

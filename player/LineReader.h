@@ -99,6 +99,9 @@ class LineReader {
   std::vector<std::string_view> fields_;
   std::string field_;
   std::vector<int32_t> nextTime_;
+  std::string noteValueText_;  // the note value last read, and its number
+  double noteValue_ = 0;
+  bool noteValueRead_ = false;
 };
 
 }  // namespace player

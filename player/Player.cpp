@@ -76,10 +76,9 @@ void Player::Send(int32_t status, int32_t data1, int32_t data2) {
   state_.MsgStatus = status;
   state_.MsgData1 = data1;
   state_.MsgData2 = data2;
-  // The channel as it goes on the wire: a "[Midi" value above 255 runs into the next byte.
-  uint8_t bytes[3];
-  if (midi::ShortMsgBytes(midi::PackShortMsg(state_), bytes) == 3 && (bytes[0] & 0xF0) == 0x90)
-    noteOnChannels_ |= static_cast<uint16_t>(1u << (bytes[0] & 0x0F));
+  // The status byte as it goes on the wire: a "[Midi" value above 255 runs into the next byte.
+  const auto wireStatus = static_cast<uint8_t>(status);
+  if ((wireStatus & 0xF0) == 0x90) noteOnChannels_ |= static_cast<uint16_t>(1u << (wireStatus & 0x0F));
   midi::SendShortMsg(state_);
 }
 
@@ -119,17 +118,6 @@ bool Player::ReportError(const std::exception& e) {
   const tz::Answer answer = host_.MsgBox(text, tz::Buttons::YesNo, tz::Icon::Question);
   scheduleUs_ += clock_.NowUs() - asked;
   return answer == tz::Answer::Yes;
-}
-
-Player::Flow Player::Guard(const std::function<void()>& step) {
-  try {
-    step();
-    return Flow::Next;
-  } catch (const std::exception& e) {
-    return ReportError(e) ? Flow::Next : Flow::End;
-  } catch (const PlaybackAborted&) {
-    return Flow::End;
-  }
 }
 
 void Player::WaitUntilScheduleUs(int64_t dueUs) { clock_.WaitUntilUs(dueUs, host_); }

@@ -17,6 +17,7 @@
 #include "player/LagStats.h"
 #include "player/MetaRecords.h"
 #include "player/PlayerView.h"
+#include "player/RunTimeError.h"
 #include "player/Timeline.h"
 #include "song/SongTypes.h"
 
@@ -92,7 +93,6 @@ class Player {
   int32_t LastLine() const { return lastLine_; }
   float SpeedFactor() const { return speedFactor_; }
   double SecsPerWholeNote() const { return secsPerWholeNote_; }
-  const EventGrid& Grid() const { return eventGrid_; }
   const Timeline& GetTimeline() const { return timeline_; }
   const MetaRecords& GetMetaRecords() const { return metaRecords_; }
   const LagStats& Stats() const { return stats_; }
@@ -110,7 +110,18 @@ class Player {
   // Shows the run-time error report; true when the user answers Yes.
   bool ReportError(const std::exception& e);
   // Runs `step`; a run-time error is reported: Yes returns Next (the step is skipped), No End.
-  Flow Guard(const std::function<void()>& step);
+  // A template, so the steps of the playing loop are called directly, not through an allocation.
+  template <typename Step>
+  Flow Guard(Step&& step) {
+    try {
+      step();
+      return Flow::Next;
+    } catch (const std::exception& e) {
+      return ReportError(e) ? Flow::Next : Flow::End;
+    } catch (const PlaybackAborted&) {
+      return Flow::End;
+    }
+  }
   void Pause();
   void WaitUntilScheduleUs(int64_t dueUs);
   // Every message of the playback: SendShortMsg, noting the channels that got a note on.

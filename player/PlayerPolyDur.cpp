@@ -2,7 +2,6 @@
 // articulation, repeats and endings, records and waits.
 #include "common/Clock.h"
 #include "common/Host.h"
-#include "common/TextUtil.h"
 #include "midi/Midi.h"
 #include "midi/MidiState.h"
 #include "player/LineReader.h"
@@ -36,7 +35,7 @@ void Player::PlayPolyDur(LineReader& reader) {
   if (wholeSong_ && !active_.IgnoreMisMatch && !CountCheck(reader)) return;
   bool built = false;
   if (Guard([&] {
-        built = timeline_.Build(eventGrid_, static_cast<int>(lines_->size()), wholeSong_, reader.Pending(),
+        built = timeline_.Build(std::move(eventGrid_), static_cast<int>(lines_->size()), wholeSong_, reader.Pending(),
                                 [this](const std::exception& e) { return ReportError(e); });
       }) == Flow::End ||
       !built)
@@ -210,14 +209,14 @@ void Player::NoteProcessing(int p) {
   int16_t& legato = Tables::At(t.LegatoDepth, V);
   int16_t& column = Tables::At(t.VelocityColumn, V);
   // The legato footswitch goes out whether or not an output is ready.
-  if (tz::EqualsNoCase(E.Mark, "Lb")) {
+  if (E.Mark == NoteMark::LegatoBegin) {
     if (++legato == 1) Send(176 + V - 1, 68, 127);
-  } else if (tz::EqualsNoCase(E.Mark, "Le")) {
+  } else if (E.Mark == NoteMark::LegatoEnd) {
     if (--legato == 0) Send(176 + V - 1, 68, 0);
-  } else if (tz::EqualsNoCase(E.Mark, "Sb")) {
+  } else if (E.Mark == NoteMark::SlurBegin) {
     ++slur;
     column = 2;
-  } else if (tz::EqualsNoCase(E.Mark, "Se")) {
+  } else if (E.Mark == NoteMark::SlurEnd) {
     if (--slur == 0) column = 0;
   }
 

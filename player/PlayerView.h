@@ -65,7 +65,7 @@ class PlainPlayerView : public PlayerView {
   std::vector<int> SelectedIndexes() const override { return {selected.begin(), selected.end()}; }
   void SetSelected(int index, bool on) override {
     if (on) selected.insert(index);
-    else selected.erase(index);
+    else if (!selected.empty()) selected.erase(index);
   }
   int CurrentIndex() const override { return current; }
   void SetCurrentIndex(int index) override { current = index; }

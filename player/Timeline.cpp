@@ -8,12 +8,7 @@
 
 namespace player {
 
-TimelineEvent& Timeline::at(int index) {
-  if (index < 1 || index > Count()) throw RunTimeError(kSubscriptOutOfRange);
-  return entries_[static_cast<size_t>(index)];
-}
-
-const TimelineEvent& Timeline::at(int index) const { return const_cast<Timeline*>(this)->at(index); }
+void Timeline::OutOfRange() { throw RunTimeError(kSubscriptOutOfRange); }
 
 int32_t Timeline::EndingStart(int32_t group, int32_t index) const {
   if (group < 1 || group > kEndingGroups || index < 1 || index > kEndingsPerGroup)
@@ -48,10 +43,16 @@ void Timeline::OneEndingMarkPerLine() {
 
 bool Timeline::Build(const EventGrid& grid, int itemCount, bool wholeSong, const PendingMarks& pending,
                      const ErrorHandler& onError) {
+  return Build(EventGrid(grid), itemCount, wholeSong, pending, onError);
+}
+
+bool Timeline::Build(EventGrid&& grid, int itemCount, bool wholeSong, const PendingMarks& pending,
+                     const ErrorHandler& onError) {
   const int voices = grid.Voices();
-  entries_.assign(1, TimelineEvent{});
   endingStart_ = {};
   capacity_ = static_cast<size_t>(voices) * grid.RowCapacity() + voices + 1;
+  std::vector<TimelineEvent> cells = std::move(grid).TakeCells();
+  entries_.assign(1, TimelineEvent{});
 
   struct Last {
     int16_t Note = -3;
@@ -59,21 +60,20 @@ bool Timeline::Build(const EventGrid& grid, int itemCount, bool wholeSong, const
     int32_t Duration = 0;
   };
   std::vector<Last> last(static_cast<size_t>(voices) + 1);
-  // Counted first, so the list is allocated once instead of copied as it grows.
-  size_t entries = 1 + static_cast<size_t>(voices) + 1;
-  for (int r = 1; r <= grid.RowsUsed(); ++r)
-    for (int v = 1; v <= voices; ++v) entries += grid.Cell(r, v).Note >= kDirective ? 1 : 0;
-  entries_.reserve(std::min(entries, capacity_ + 2));
-  for (int r = 1; r <= grid.RowsUsed(); ++r) {
-    for (int v = 1; v <= voices; ++v) {
-      const SongEvent& cell = grid.Cell(r, v);
-      if (cell.Note < kDirective) continue;
-      TimelineEvent& e = Append(TimelineEvent{});
-      static_cast<SongEvent&>(e) = cell;
-      e.Voice = static_cast<int16_t>(v);
-      if (cell.Note >= kRest) last[v] = {cell.Note, cell.Time, cell.Duration};
-    }
+  // The entries are gathered at the front of the grid's own storage, in grid order, and
+  // sorted there.
+  size_t kept = 1;
+  for (size_t i = 1; i < cells.size(); ++i) {
+    if (cells[i].Note < kDirective) continue;
+    const auto v = static_cast<int16_t>((i - 1) % static_cast<size_t>(voices) + 1);
+    if (kept != i) cells[kept] = std::move(cells[i]);
+    TimelineEvent& e = cells[kept];
+    e.Voice = v;
+    e.ForceOff = 0;
+    if (e.Note >= kRest) last[v] = {e.Note, e.Time, e.Duration};
+    ++kept;
   }
+  cells.resize(kept);
   for (int v = 1; v <= voices; ++v) {
     if (last[v].Note < 0) continue;
     TimelineEvent end;
@@ -88,10 +88,12 @@ bool Timeline::Build(const EventGrid& grid, int itemCount, bool wholeSong, const
       if (!onError(e)) return false;
       continue;  // the voice's note then ends with the playback
     }
-    Append(std::move(end));
+    cells.push_back(std::move(end));
   }
+  if (cells.size() - 1 > capacity_) throw RunTimeError(kSubscriptOutOfRange);
 
-  SortTimeline(entries_);
+  SortTimeline(cells);
+  entries_ = std::move(cells);
   const int n = Count();
   for (int i = 1; i < n; ++i) {
     try {

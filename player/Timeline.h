@@ -32,11 +32,16 @@ class Timeline {
   // Flattens, sorts, turns times into waits and, when `wholeSong`, prepares repeats and endings.
   bool Build(const EventGrid& grid, int itemCount, bool wholeSong, const PendingMarks& pending,
              const ErrorHandler& onError);
+  // The same, built in the grid's own storage (the grid is left empty).
+  bool Build(EventGrid&& grid, int itemCount, bool wholeSong, const PendingMarks& pending, const ErrorHandler& onError);
 
   int Count() const { return static_cast<int>(entries_.size()) - 1; }
   // 1-based; outside the list is a run-time error.
-  TimelineEvent& at(int index);
-  const TimelineEvent& at(int index) const;
+  TimelineEvent& at(int index) {
+    if (index < 1 || index > Count()) OutOfRange();
+    return entries_[static_cast<size_t>(index)];
+  }
+  const TimelineEvent& at(int index) const { return const_cast<Timeline*>(this)->at(index); }
   // The Timeline index where ending `index` of `group` starts, 0 when none; a group of 0 or above
   // 50 or an ending above 10 is a run-time error.
   int32_t EndingStart(int32_t group, int32_t index) const;
@@ -45,6 +50,7 @@ class Timeline {
   bool WaitsBetween(int from, int to) const;
 
  private:
+  [[noreturn]] static void OutOfRange();
   TimelineEvent& Append(TimelineEvent&& e);
   void OneEndingMarkPerLine();
   std::vector<TimelineEvent> entries_{1};  // index 0 unused

@@ -14,14 +14,22 @@ namespace {
 
 constexpr uint32_t kMaxDelta = 0x0FFFFFFF;  // the largest variable-length quantity of the format
 
-void PutVarLen(std::vector<uint8_t>& out, uint32_t value) {
+// The variable-length quantity of `value` (at most four bytes) into `out`; its length.
+size_t VarLen(uint32_t value, uint8_t* out) {
   uint8_t groups[4];
   int n = 0;
   do {
     groups[n++] = static_cast<uint8_t>(value & 0x7F);
     value >>= 7;
   } while (value != 0 && n < 4);
-  while (n-- > 0) out.push_back(static_cast<uint8_t>(groups[n] | (n > 0 ? 0x80 : 0)));
+  size_t length = 0;
+  while (n-- > 0) out[length++] = static_cast<uint8_t>(groups[n] | (n > 0 ? 0x80 : 0));
+  return length;
+}
+
+void PutVarLen(std::vector<uint8_t>& out, uint32_t value) {
+  uint8_t bytes[4];
+  out.insert(out.end(), bytes, bytes + VarLen(value, bytes));
 }
 
 void PutBigEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -93,12 +101,16 @@ void MidiFileWriter::AddShort(uint32_t deltaTicks, uint8_t status, uint8_t data1
   // Only channel messages belong in a track; F0..FF would be read as SysEx or meta events.
   if (status < 0x80 || status >= 0xF0)
     throw std::invalid_argument("Not a channel message status: " + std::to_string(status));
-  AddDelta(deltaTicks);
-  auto& bytes = Current().bytes;
-  bytes.push_back(status);
-  bytes.push_back(data1 & 0x7F);
+  if (deltaTicks > kMaxDelta) throw std::out_of_range("Delta time too large: " + std::to_string(deltaTicks));
+  // The most frequent event of a recording: put together on the stack, appended at once.
+  uint8_t event[7];
+  size_t n = VarLen(deltaTicks, event);
+  event[n++] = status;
+  event[n++] = data1 & 0x7F;
   const uint8_t kind = status & 0xF0;
-  if (kind != 0xC0 && kind != 0xD0) bytes.push_back(data2 & 0x7F);
+  if (kind != 0xC0 && kind != 0xD0) event[n++] = data2 & 0x7F;
+  auto& bytes = Current().bytes;
+  for (size_t i = 0; i < n; ++i) bytes.push_back(event[i]);
 }
 
 void MidiFileWriter::AddTempo(uint32_t deltaTicks, uint32_t microsecondsPerQuarter) {
@@ -146,21 +158,26 @@ void MidiFileWriter::AddSysEx(uint32_t deltaTicks, const std::vector<uint8_t>& d
 }
 
 bool MidiFileWriter::Finish(std::string& error) {
-  // The tracks stay as they are, so a failed write can be retried.
-  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
-  PutBigEndian(file, static_cast<uint32_t>(tracks_.size()), 2);
-  PutBigEndian(file, static_cast<uint32_t>(division_), 2);
-  for (const auto& track : tracks_) {
-    const uint8_t endOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
-    file.insert(file.end(), {'M', 'T', 'r', 'k'});
-    PutBigEndian(file, static_cast<uint32_t>(track.bytes.size() + sizeof endOfTrack), 4);
-    file.insert(file.end(), track.bytes.begin(), track.bytes.end());
-    file.insert(file.end(), std::begin(endOfTrack), std::end(endOfTrack));
-  }
+  // The tracks stay as they are, so a failed write can be retried. Each goes to the file as it
+  // is, after its header: a long recording is not copied into one block first.
+  std::vector<uint8_t> header = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
+  PutBigEndian(header, static_cast<uint32_t>(tracks_.size()), 2);
+  PutBigEndian(header, static_cast<uint32_t>(division_), 2);
 
   if (!Open(error)) return false;
   errno = 0;
-  temp_.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  auto put = [this](const uint8_t* bytes, size_t count) {
+    temp_.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+  };
+  put(header.data(), header.size());
+  for (const auto& track : tracks_) {
+    const uint8_t endOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
+    std::vector<uint8_t> trackHeader = {'M', 'T', 'r', 'k'};
+    PutBigEndian(trackHeader, static_cast<uint32_t>(track.bytes.size() + sizeof endOfTrack), 4);
+    put(trackHeader.data(), trackHeader.size());
+    put(track.bytes.data(), track.bytes.size());
+    put(endOfTrack, sizeof endOfTrack);
+  }
   temp_.close();
   if (!temp_) {
     // The system's reason (a full disk above all) tells the user what to do about it.

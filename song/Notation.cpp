@@ -1,5 +1,6 @@
 #include "song/Notation.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -10,25 +11,28 @@ namespace {
 
 constexpr std::array<std::string_view, 12> kSharpNames = {"C",  "C#", "D",  "D#", "E",  "F",
                                                           "F#", "G",  "G#", "A",  "A#", "B"};
-constexpr std::array<std::string_view, 12> kFlatNames = {"C",  "Db", "D",  "Eb", "E",  "F",
-                                                         "Gb", "G",  "Ab", "A",  "Bb", "B"};
 
 bool IsDurationChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'T' || c == 't'; }
 
 bool IsMark(const std::string& token) {
+  // "Sb", "Se", "Lb" or "Le" in any case, told without a comparison per name.
   if (token.size() < 2) return false;
-  const std::string_view head(token.data(), 2);
-  return tz::EqualsNoCase(head, "Sb") || tz::EqualsNoCase(head, "Se") || tz::EqualsNoCase(head, "Lb") ||
-         tz::EqualsNoCase(head, "Le");
+  const char first = token[0], second = token[1];
+  const bool slurOrLegato = first == 'S' || first == 's' || first == 'L' || first == 'l';
+  return slurOrLegato && (second == 'b' || second == 'B' || second == 'e' || second == 'E');
 }
 
 int PitchClass(std::string_view name) {
-  // Every name is one or two characters: anything longer is none of them.
+  // Every name is one or two characters: anything longer is none of them. The names are the
+  // letters with "#" (not E# or B#) or "b" (not Cb or Fb), in any case.
+  static constexpr int kLetterClass[7] = {9, 11, 0, 2, 4, 5, 7};  // A .. G
   if (name.empty() || name.size() > 2) return 0;
-  for (size_t i = 0; i < kSharpNames.size(); ++i)
-    if (tz::EqualsNoCase(name, kSharpNames[i])) return static_cast<int>(i);
-  for (size_t i = 0; i < kFlatNames.size(); ++i)
-    if (tz::EqualsNoCase(name, kFlatNames[i])) return static_cast<int>(i);
+  const char letter = static_cast<char>(name[0] & ~0x20);
+  if (letter < 'A' || letter > 'G') return 0;
+  const int natural = kLetterClass[letter - 'A'];
+  if (name.size() == 1) return natural;
+  if (name[1] == '#') return letter == 'E' || letter == 'B' ? 0 : natural + 1;
+  if (name[1] == 'b' || name[1] == 'B') return letter == 'C' || letter == 'F' ? 0 : natural - 1;
   return 0;
 }
 
@@ -49,15 +53,16 @@ size_t DurationEnd(const std::string& temp3) {
 void GetNoteAndDur(const std::string& temp3, std::string& SlurTie, std::string& ThisDur, int16_t& NoteInt, int16_t& k2,
                    int16_t& Dots, bool& Triplet, int16_t& Bridge, bool MonoDur, std::string& NoteAndOct) {
   const size_t start = IsMark(temp3) ? 2 : 0;
-  SlurTie = start == 2 ? temp3.substr(0, 2) : std::string();
+  SlurTie.assign(temp3, 0, start);
   const size_t p = DurationEnd(temp3);  // 0-based index right after the duration run
-  const std::string duration = p > start ? temp3.substr(start, p - start) : ThisDur;
+  // A token without a duration keeps the one before.
+  if (p > start) ThisDur.assign(temp3, start, p - start);
+  const std::string& duration = ThisDur;
 
-  Triplet = duration.find_first_of("Tt") != std::string::npos;
+  Triplet = std::any_of(duration.begin(), duration.end(), [](char c) { return c == 'T' || c == 't'; });
   k2 = Triplet ? 2 : 1;
   const size_t dot = duration.find('.', static_cast<size_t>(k2 - 1));
   Dots = dot == std::string::npos ? 0 : static_cast<int16_t>(duration.size() - dot);
-  ThisDur = duration;
   if (MonoDur) return;
 
   if (p < temp3.size() && (temp3[p] == 'R' || temp3[p] == 'r')) {
@@ -71,20 +76,21 @@ void GetNoteAndDur(const std::string& temp3, std::string& SlurTie, std::string& 
   const size_t pitchEnd = hasBridge ? temp3.size() - 1 : temp3.size();
   if (pitchEnd < p) throw NotationError("Token has neither pitch nor rest: " + temp3);
 
-  NoteAndOct = ConvertNote(temp3.substr(p, pitchEnd - p));
+  NoteAndOct = ConvertNote(std::string_view(temp3).substr(p, pitchEnd - p));
   NoteInt = ConvertNote2Int(NoteAndOct);
   if (!hasBridge) Bridge = DefaultBridge(NoteInt);
 }
 
-std::string ConvertNote(const std::string& temp) {
+std::string ConvertNote(std::string_view temp) {
   // a = how many characters the note name (letter and accidental) takes.
   size_t a;
   if (const size_t sharp = temp.find('#'); sharp != std::string::npos) {
     a = sharp + 1;
   } else if (const size_t bb = tz::FindNoCase(temp, "bb"); bb != 0) {
     a = bb + 1;
-  } else if (const size_t b = temp.find_first_of("bB"); b != std::string::npos) {
-    a = b + 1;
+  } else if (const auto b = std::find_if(temp.begin(), temp.end(), [](char c) { return c == 'b' || c == 'B'; });
+             b != temp.end()) {
+    a = static_cast<size_t>(b - temp.begin()) + 1;
   } else {
     a = 1;
   }
@@ -95,7 +101,10 @@ std::string ConvertNote(const std::string& temp) {
     else if (temp[i] == '-') --octave;
     else break;
   }
-  return temp.substr(0, a) + std::to_string(octave);
+  std::string name(temp.substr(0, a));
+  if (octave >= 0 && octave <= 9) name += static_cast<char>('0' + octave);
+  else name += std::to_string(octave);
+  return name;
 }
 
 int16_t ConvertNote2Int(const std::string& temp) {

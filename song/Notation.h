@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace song {
 
@@ -13,7 +14,7 @@ struct NotationError : std::runtime_error {
 
 void GetNoteAndDur(const std::string& temp3, std::string& SlurTie, std::string& ThisDur, int16_t& NoteInt, int16_t& k2,
                    int16_t& Dots, bool& Triplet, int16_t& Bridge, bool MonoDur, std::string& NoteAndOct);
-std::string ConvertNote(const std::string& temp);
+std::string ConvertNote(std::string_view temp);
 int16_t ConvertNote2Int(const std::string& temp);
 double Convert2SecsPerWholeNote(int16_t NotesPerMin2, int16_t OneBeatNote2);
 std::string MidiNoteName(int32_t n);

@@ -127,13 +127,19 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
   result.Header.SecsPerWholeNote = previous.SecsPerWholeNote;
   SongHeader& header = result.Header;
 
-  const tz::DecodedText decoded = tz::DecodeFileBytes(fileBytes);
+  // UTF-8 (and plain ASCII) is read where it is; only other text is converted into a copy.
+  std::string converted;
+  std::string_view text = fileBytes;
+  if (!tz::IsValidUtf8(fileBytes)) {
+    converted = tz::DecodeFileBytes(fileBytes).text;
+    text = converted;
+  }
   ChordLineState chord;
   bool inNotes = false;
   // One list item per line at most: allocated once, not copied as it grows.
-  result.Lines.reserve(static_cast<size_t>(std::count(decoded.text.begin(), decoded.text.end(), '\n')) + 1);
+  result.Lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
 
-  ForEachLine(decoded.text, [&](std::string_view raw, size_t number) {
+  ForEachLine(text, [&](std::string_view raw, size_t number) {
     std::string line = tz::TrimSpaces(raw);
     if (IsComment(line)) return true;
     try {
@@ -171,10 +177,14 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   if (std::filesystem::is_directory(path, ec)) return std::nullopt;  // opens, but cannot be read
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  // Read in blocks straight into the text, sized by the file when it has a size: a long song is
+  // not grown and copied step by step.
+  std::string bytes;
+  if (const auto size = std::filesystem::file_size(path, ec); !ec) bytes.reserve(static_cast<size_t>(size));
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<size_t>(in.gcount()));
   if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
+  return bytes;
 }
 
 std::string CannotOpenText(const std::string& path) { return "The song file could not be opened:\r\n" + path; }

@@ -38,6 +38,11 @@ TEST(Rounding, HalvesGoToEven) {
   const std::pair<double, int> cases[] = {{2.5, 2}, {3.5, 4}, {67.5, 68}, {-2.5, -2}, {-3.5, -4},  {0.5, 0},
                                           {1.5, 2}, {2.4, 2}, {2.6, 3},   {-0.4, 0},  {99.5, 100}, {100.5, 100}};
   for (auto [in, out] : cases) EXPECT_EQ(tz::ToInt16(in), out) << in;
+  // A zero result is +0 unless the value itself was -0 (it shows as "0", never "-0").
+  for (double in : {-0.3, -0.5, 0.2, 0.5}) EXPECT_FALSE(std::signbit(tz::RoundHalfEven(in))) << in;
+  EXPECT_TRUE(std::signbit(tz::RoundHalfEven(-0.0)));
+  EXPECT_EQ(tz::RoundHalfEven(4503599627370497.0), 4503599627370497.0);  // beyond the fractions
+  EXPECT_EQ(tz::RoundHalfEven(-1e300), -1e300);
 }
 
 TEST(Rounding, ValuesThatDoNotFitAreErrors) {

@@ -100,8 +100,10 @@ TEST(ConvertNote, NamesWithOctaves) {
 
 TEST(ConvertNote2Int, NoteNumbers) {
   const std::pair<const char*, int> cases[] = {
-      {"C4", 60},  {"c4", 60},  {"Db4", 61}, {"A4", 69},  {"b4", 71},  {"A#6", 94},
-      {"Cb4", 60}, {"E#4", 60}, {"C0", 12},  {"G9", 127}, {"C45", 60}, {"4", 60},
+      {"C4", 60},  {"c4", 60},  {"Db4", 61}, {"A4", 69},   {"b4", 71},  {"A#6", 94}, {"Cb4", 60},
+      {"E#4", 60}, {"C0", 12},  {"G9", 127}, {"C45", 60},  {"4", 60},   {"D#4", 63}, {"e4", 64},
+      {"F4", 65},  {"f#4", 66}, {"gB4", 66}, {"g#4", 68},  {"AB4", 68}, {"Bb4", 70}, {"Eb4", 63},
+      {"B#4", 60}, {"Fb4", 60}, {"H4", 60},  {"F##4", 60}, {"C%4", 60}, {"#4", 60},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(ConvertNote2Int(in), out) << in;
   EXPECT_THROW(ConvertNote2Int("C"), song::NotationError);

@@ -310,4 +310,18 @@ TEST(SongReaderFile, ReadsBytesFromDisk) {
   EXPECT_EQ(r->Lines[0].number, 1200);
 }
 
+TEST(SongReaderFile, FilesOfAnySizeComeBackByteForByte) {
+  // Empty, one byte, and sizes around the reading blocks, with every byte value in them.
+  const auto path = std::filesystem::temp_directory_path() / "tz-reader-bytes.hds";
+  for (size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300001}}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    std::ofstream(path, std::ios::binary) << bytes;
+    const auto read = song::ReadFileBytes(path.string());
+    ASSERT_TRUE(read.has_value()) << size;
+    EXPECT_TRUE(*read == bytes) << size << " bytes written, " << read->size() << " read";
+  }
+  std::filesystem::remove(path);
+}
+
 }  // namespace
