@@ -72,9 +72,9 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
 }  // namespace
 
 MainWindow::MainWindow(tz::Host* host, QWidget* parent)
-    : QMainWindow(parent), qtHost_(this), host_(host ? host : &qtHost_) {
+    : QMainWindow(parent), qtHost_(this), host_(host ? host : &qtHost_), guiHost_(*host_, this) {
   setWindowTitle("Tarrovane_Note Zodido");
-  state_.Host = host_;
+  state_.Host = &guiHost_;
   state_.MusicFolder = tz::DataPath("Music");
   state_.Clock = &clock_;
   CreateMenus();
@@ -94,6 +94,10 @@ void MainWindow::CenterOnScreen() {
 }
 
 MainWindow::~MainWindow() {
+  // A running playback stops first: a question it waits on is answered No, then its thread ends
+  // while the port, the list and the pictures it uses are still there.
+  guiHost_.Cancel();
+  player_.reset();
   // The input thread must be gone before the window it reports to.
   state_.MidiInDisplay = nullptr;
   state_.MidiInHandle.reset();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/GuiThreadHost.h"
 #include "app/QtHost.h"
 #include "common/Clock.h"
 #include "maps/InstrumentDisplays.h"
@@ -64,7 +65,8 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   midi::State& State() { return state_; }
-  tz::Host& Host() { return *host_; }
+  // The window's host, safe from the playback's thread as well.
+  tz::Host& Host() { return guiHost_; }
   tz::QtHost& QtHost() { return qtHost_; }
   const song::SongLines& SongLines() const;
 
@@ -219,6 +221,9 @@ class MainWindow : public QMainWindow {
  private:
   tz::QtHost qtHost_;
   tz::Host* host_;
+  // The host the playback's thread and the MIDI state use: questions from that thread are asked
+  // on this window's thread.
+  app::GuiThreadHost guiHost_;
   midi::State state_;
   bool songOpenedBefore_ = false;  // the first "Load song" starts in MusicFolder
   bool abcOpenedBefore_ = false;   // and so does the first "Import ABC tune"

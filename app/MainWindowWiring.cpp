@@ -99,7 +99,10 @@ void MainWindow::CreateParts() {
   controls.setEnabled = [this](bool on) { FormEnableToggle(on); };
   controls.showPlayPicture = [this](bool playing) { playButton->setIcon(playPictures[playing ? 0 : 1]); };
   playerView_ = std::make_unique<app::WindowPlayerView>(controls, displays_, *perf_);
-  player_ = std::make_unique<player::Player>(state_, *host_, clock_, *playerView_, SongHeader, lineListModel->Lines());
+  player_ =
+      std::make_unique<player::Player>(state_, guiHost_, clock_, *playerView_, SongHeader, lineListModel->Lines());
+  player_->RunOnThread(
+      [this](std::function<void()> work) { QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection); });
   player_->readSettings = [this] {
     player::PlayerSettings p;
     p.ResetAllControllers = perf_->ResetAllChecked;
@@ -235,7 +238,7 @@ void MainWindow::SaveAsMidFile() {
   };
   hooks.showOptions = [this](app::RecordForm& form) { recordOptionsDialog_->ShowModal(form); };
   hooks.showRecordingLabel = [this](bool on) { recordingLabel->setVisible(on); };
-  hooks.play = [this] { player_->PlayOrPause(); };
+  hooks.play = [this](std::function<void()> afterEnd) { player_->PlayThen(std::move(afterEnd)); };
   record_->Run(state_, *player_, *host_, SongHeader, lineListModel->Lines().size(), hooks);
 }
 

@@ -1,6 +1,7 @@
 #include "app/RecordCommand.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "common/Host.h"
 #include "common/NumberText.h"
@@ -64,12 +65,15 @@ void RecordCommand::Run(midi::State& state, player::Player& player, tz::Host& ho
   options.tempoAsMarkers = form.markers;
   options.silent = form.silent;
 
-  player::MidRecording recording(state, player);
-  if (!recording.Start(path, header.SongName, options, host)) return;
+  // The file stays open until the playback has ended.
+  auto recording = std::make_shared<player::MidRecording>(state, player);
+  if (!recording->Start(path, header.SongName, options, host)) return;
   RecordFolder = FolderOf(path);
   if (hooks.showRecordingLabel) hooks.showRecordingLabel(true);
-  hooks.play();
-  if (hooks.showRecordingLabel) hooks.showRecordingLabel(false);
+  hooks.play([recording, label = hooks.showRecordingLabel]() mutable {
+    recording.reset();
+    if (label) label(false);
+  });
 }
 
 }  // namespace app

@@ -35,7 +35,9 @@ struct RecordHooks {
   // Shows the options modally; returns when the dialog is hidden (its Tag says how).
   std::function<void(RecordForm&)> showOptions;
   std::function<void(bool)> showRecordingLabel;
-  std::function<void()> play;  // the play button's click; returns at the end
+  // The play button's click: plays and runs `afterEnd` once the playback has ended (which may be
+  // after the hook returned, when the playback has a thread of its own).
+  std::function<void(std::function<void()> afterEnd)> play;
 };
 
 class RecordCommand {

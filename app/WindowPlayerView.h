@@ -1,9 +1,13 @@
 #pragma once
 // The main window as the playback sees it: lineList's selection, the two check boxes, the
 // instrument displays and the controls the playback enables and disables.
+#include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "player/PlayerView.h"
 
@@ -33,9 +37,12 @@ struct WindowControls {
   std::function<void(bool playing)> showPlayPicture;
 };
 
-// List and label changes made while a song plays are collected and applied when the event loop
-// next runs (during the wait), so the work between two notes of one moment stays tiny; reads
-// apply what is pending first.
+// Thread-safe: a playback on its own thread calls it while the GUI thread paints. Reads answer
+// from what the view took on the GUI thread (at the start, at each check box toggle, at each
+// flush); every change is queued and applied on the GUI thread in one go when its event loop
+// next runs, so the engine never waits for a widget and a burst of changes paints once. The
+// list's selection, current item, top item and the note label keep only their last value; the
+// pictures' calls run in order.
 class WindowPlayerView : public player::PlayerView {
  public:
   WindowPlayerView(WindowControls controls, maps::InstrumentDisplays& displays, const PerformanceSettings& perf);
@@ -59,19 +66,44 @@ class WindowPlayerView : public player::PlayerView {
   void FormEnableToggle(bool value) override;
   void ShowPlayPicture(bool playing) override;
   std::string ChannelPanelTag() const override;
+  void PlaybackStarting() override;
+  void PlaybackEnded() override;
+  void ShowPending() override;
+
+  // Applies what is queued (GUI thread); the window calls it before it reads the list itself.
+  void Flush();
 
  private:
+  // With mutex_ held: on the GUI thread a flush is posted at once; from the playback's thread
+  // only at its next ShowPending, so no message of a moment waits behind the posting.
   void Schedule();
-  void Flush() const;
+  void Queue(std::function<void()> work);
+  // What the engine may read, taken on the GUI thread.
+  void TakeWindowState();
 
   WindowControls c_;
-  mutable std::map<int, bool> pendingSelection_;
-  mutable std::optional<int> pendingCurrent_;
-  mutable std::optional<int> pendingTop_;
-  mutable std::optional<std::string> pendingNoteText_;
-  mutable bool scheduled_ = false;
   maps::InstrumentDisplays& d_;
   const PerformanceSettings& perf_;
+
+  mutable std::mutex mutex_;  // guards everything below but the atomics
+  std::map<int, bool> pendingSelection_;
+  std::optional<int> pendingCurrent_;
+  std::optional<int> pendingTop_;
+  std::optional<std::string> pendingNoteText_;
+  std::vector<std::function<void()>> pendingWork_;  // the pictures and the controls, in order
+  bool pending_ = false;                            // changes wait for a flush
+  bool scheduled_ = false;                          // a flush is posted
+  std::vector<int> selectedAtStart_;
+  std::string panelTag_;
+  int top_ = 0;
+  int current_ = -1;
+
+  std::atomic<bool> check1_ = false;
+  std::atomic<bool> check2_ = false;
+  std::atomic<bool> maximized_ = false;
+  std::atomic<bool> hdMapShown_ = false;
+  std::atomic<bool> fretMapShown_ = false;
+  std::atomic<bool> playing_ = false;  // between PlaybackStarting and PlaybackEnded
 };
 
 }  // namespace app

@@ -1,26 +1,37 @@
 // Timing of a real-time playback. A two-minute three-voice song plays to the recorder backend,
 // which stamps each message with the steady clock, while the main window (offscreen) highlights
-// each line and marks each note on the keyboard, the staff and the fretboard. The due time of every message comes from
-// the same song played on the virtual clock. Then the same messages are played through a loop that waits the original
-// way (polling the millisecond clock, each wait measured from the end of the cycle's work).
+// each line and marks each note on the keyboard, the staff and the fretboard. The due time of
+// every message comes from the same song played on the virtual clock.
 //
-// A third run plays the song without a window (the terminal player's host) to tell the clock's
-// precision apart from the cost of painting.
+// Runs, all in this process: the song in the main window (its play button: the playback on its
+// own thread) and without a window (the terminal player's host), each on a quiet machine and
+// with the machine loaded by nproc - 1 busy threads of the bench's own; the window runs once
+// more while it is resized and repainted all the while. With --baseline, the same messages are
+// also played through a loop that waits the original way (polling the millisecond clock in the
+// event loop, each wait measured from the end of the cycle's work).
 //
-// Usage: bench_timing [SECONDS]   (default 120)
+// CPU is the process's, less the busy threads' own.
+//
+// Usage: bench_timing [SECONDS] [--baseline]   (default 120)
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/MainWindow.h"
@@ -91,6 +102,37 @@ double CpuSeconds() {
   getrusage(RUSAGE_SELF, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
+
+// nproc - 1 threads that spin until the load ends; their CPU is left out of the figures.
+class Load {
+ public:
+  explicit Load(bool on) {
+    if (!on) return;
+    const unsigned n = std::max(1u, std::thread::hardware_concurrency()) - 1;
+    for (unsigned i = 0; i < n; ++i)
+      threads_.emplace_back([this] {
+        volatile uint64_t x = 0;
+        while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        cpuUs_ += cpu.tv_sec * 1'000'000LL + cpu.tv_nsec / 1000;
+      });
+  }
+  // Stops the threads; their CPU seconds.
+  double Stop() {
+    stop_ = true;
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+    return cpuUs_ / 1e6;
+  }
+  ~Load() { Stop(); }
+  size_t Threads() const { return threads_.size(); }
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::atomic<int64_t> cpuUs_ = 0;
+  std::vector<std::thread> threads_;
+};
 
 struct Figures {
   size_t messages = 0;
@@ -173,25 +215,42 @@ std::vector<midi::RecorderBackend::Sent> DueTimes(const song::SongHeader& h, con
   return s.recorder->Messages();
 }
 
-// The song in the main window, played by its own player (its play button's click).
-Figures PlayReal(MainWindow& window, const std::vector<midi::RecorderBackend::Sent>& due) {
+// The song in the main window, played by its own player (its play button's click), while the
+// window's event loop runs; with `resize`, the window changes its size and repaints every 16 ms.
+Figures PlayReal(MainWindow& window, const std::vector<midi::RecorderBackend::Sent>& due, bool resize, bool loaded) {
   tz::SteadyClock clock;
   midi::RecorderBackend recorder(clock);
   std::string error;
   midi::State& state = window.State();
   state.MidiOutHandle = recorder.OpenOutput(0, error);
+  const QSize size = window.size();
+  QTimer resizer;
+  int step = 0;
+  QObject::connect(&resizer, &QTimer::timeout, &window, [&] {
+    ++step;
+    window.resize(size.width() + (step % 40) * 4, size.height() + (step % 25) * 4);
+    window.repaint();
+  });
+  if (resize) resizer.start(16);
+  Load load(loaded);
   const double cpu0 = CpuSeconds();
   const int64_t t0 = clock.NowUs();
-  window.Player().PlayOrPause();
+  QEventLoop untilTheEnd;
+  window.Player().PlayThen([&] { untilTheEnd.quit(); });
+  if (window.Player().IsRunning()) untilTheEnd.exec();
   const double wall = (clock.NowUs() - t0) / 1e6;
+  const double busy = load.Stop();
+  const double cpu = CpuSeconds() - cpu0 - busy;
+  resizer.stop();
+  window.resize(size);
   state.MidiOutHandle.reset();
-  return Compare(due, recorder.Messages(), CpuSeconds() - cpu0, wall);
+  return Compare(due, recorder.Messages(), cpu, wall);
 }
 
 // The same without a window: the terminal player's host, which sleeps in poll(). Tells the
 // clock's own precision apart from the cost of painting.
 Figures PlayTerminal(const song::SongHeader& h, const song::SongLines& lines,
-                     const std::vector<midi::RecorderBackend::Sent>& due) {
+                     const std::vector<midi::RecorderBackend::Sent>& due, bool loaded) {
   tz::SteadyClock clock;
   std::ostringstream err;
   cli::ConsoleHost host(err, false);
@@ -200,11 +259,13 @@ Figures PlayTerminal(const song::SongHeader& h, const song::SongLines& lines,
   view.highlightLines = view.showAnimation = true;
   player::Player p(s.state, host, clock, view, h, lines);
   p.settings = Settings();
+  Load load(loaded);
   const double cpu0 = CpuSeconds();
   const int64_t t0 = clock.NowUs();
   p.PlayOrPause();
   const double wall = (clock.NowUs() - t0) / 1e6;
-  return Compare(due, s.recorder->Messages(), CpuSeconds() - cpu0, wall);
+  const double busy = load.Stop();
+  return Compare(due, s.recorder->Messages(), CpuSeconds() - cpu0 - busy, wall);
 }
 
 // The original waits: after each moment's work, poll the millisecond clock while letting
@@ -254,7 +315,12 @@ Figures PlayBaseline(const std::vector<midi::RecorderBackend::Sent>& due, MainWi
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
+  int seconds = 120;
+  bool baseline = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--baseline") == 0) baseline = true;
+    else seconds = std::max(1, std::atoi(argv[i]));
+  }
 
   const song::SongHeader header = MakeHeader();
   const song::SongLines lines = MakeSong(seconds);
@@ -281,9 +347,23 @@ int main(int argc, char** argv) {
   window.show();
   QApplication::processEvents();
 
-  Print("player in the main window", PlayReal(window, due), due.size());
-  Print("player, no window", PlayTerminal(header, lines, due), due.size());
-  Print("baseline (polling, relative)", PlayBaseline(due, window, static_cast<int>(lines.size())), due.size());
-  std::printf("targets: median <= 0.2 ms, p99 <= 1 ms, drift <= 2 ms, CPU <= 5 %%\n");
+  std::printf("machine: %u hardware threads; loaded runs add %u busy threads\n", std::thread::hardware_concurrency(),
+              std::max(1u, std::thread::hardware_concurrency()) - 1);
+  const Figures windowQuiet = PlayReal(window, due, false, false);
+  Print("quiet: main window", windowQuiet, due.size());
+  const Figures terminalQuiet = PlayTerminal(header, lines, due, false);
+  Print("quiet: no window", terminalQuiet, due.size());
+  const Figures windowResized = PlayReal(window, due, true, false);
+  Print("quiet: window resized", windowResized, due.size());
+  const Figures windowLoaded = PlayReal(window, due, true, true);
+  Print("loaded: window resized", windowLoaded, due.size());
+  const Figures terminalLoaded = PlayTerminal(header, lines, due, true);
+  Print("loaded: no window", terminalLoaded, due.size());
+  if (baseline)
+    Print("baseline (polling, relative)", PlayBaseline(due, window, static_cast<int>(lines.size())), due.size());
+  std::printf("window p99 / no-window p99: quiet %.2f, resized %.2f, loaded %.2f (target <= 1.5)\n",
+              windowQuiet.p99Ms / terminalQuiet.p99Ms, windowResized.p99Ms / terminalQuiet.p99Ms,
+              windowLoaded.p99Ms / terminalLoaded.p99Ms);
+  std::printf("targets: median <= 0.2 ms, p99 <= 1 ms (also loaded), drift <= 2 ms, CPU <= 5 %%\n");
   return 0;
 }

@@ -7,17 +7,34 @@
 #include "common/Host.h"
 
 #ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <cerrno>
+#include <ctime>
 #endif
 
 namespace tz {
 
-SteadyClock::SteadyClock() {
+void PrepareTimingThread() {
 #ifdef __linux__
-  // The default 50 us timer slack would make every short sleep late by that much.
   prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
 #endif
 }
+
+void RaiseTimingPriority() {
+#ifdef __linux__
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+  if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) return;
+  // Without that right: a lower nice value for this thread only, if allowed.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
+#endif
+}
+
+SteadyClock::SteadyClock() { PrepareTimingThread(); }
 
 int64_t SteadyClock::NowUs() const {
   using namespace std::chrono;
@@ -25,46 +42,37 @@ int64_t SteadyClock::NowUs() const {
 }
 
 namespace {
-constexpr int64_t kMinMarginUs = 1500;
-constexpr int64_t kMaxMarginUs = 12000;
-// A wait that is already due skips the event loop, so simultaneous notes go out together; the
-// loop still runs at least this often when the player is behind.
-constexpr int64_t kMaxEventGapUs = 20000;
-}  // namespace
 
-// Runs the event loop until about `untilUs` and learns how late it comes back.
-void SteadyClock::RunEvents(int64_t untilUs, Host& host) {
-  const int64_t start = NowUs();
-  const int ms = static_cast<int>((untilUs - start) / 1000);
-  if (ms > 0) host.WaitEvents(ms);
-  else host.DoEvents();
-  const int64_t end = NowUs();
-  lastEventsUs_ = end;
-  const int64_t overshoot = end - std::max(untilUs, start);
-  // Grow at once after a late return, shrink slowly back toward the minimum.
-  if (overshoot + 1000 > marginUs_) marginUs_ = std::min(kMaxMarginUs, overshoot + 1000);
-  else marginUs_ = std::max(kMinMarginUs, marginUs_ - 50);
+// The long sleep ends this much before the due time; a wake-up from it is rarely later than that.
+constexpr int64_t kFinishUs = 200;
+
+// Sleeps until the steady clock reads `untilUs` (an absolute deadline: a wake-up that comes late
+// makes nothing later after it).
+void SleepUntilUs(int64_t untilUs) {
+#ifdef __linux__
+  // steady_clock is CLOCK_MONOTONIC here.
+  timespec at{};
+  at.tv_sec = static_cast<time_t>(untilUs / 1'000'000);
+  at.tv_nsec = static_cast<long>((untilUs % 1'000'000) * 1000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {}
+#else
+  std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(untilUs)));
+#endif
 }
 
+}  // namespace
+
 void SteadyClock::WaitUntilUs(int64_t dueUs, Host& host) {
-  int64_t remaining = dueUs - NowUs();
-  if (remaining <= 0) {
-    if (NowUs() - lastEventsUs_ > kMaxEventGapUs) RunEvents(NowUs(), host);
-    return;
+  host.DoEvents();
+  for (int64_t now = NowUs(); dueUs - now > kFinishUs; now = NowUs()) {
+    const int64_t until = std::min(dueUs - kFinishUs, now + kSliceUs);
+    SleepUntilUs(until);
+    if (until < dueUs - kFinishUs) host.DoEvents();
   }
-  while (remaining > marginUs_ + 1000) {
-    RunEvents(dueUs - marginUs_, host);
-    remaining = dueUs - NowUs();
-  }
-  // Many short waits in a row: let the window live even at the cost of a late note.
-  if (NowUs() - lastEventsUs_ > kMaxEventGapUs) {
-    RunEvents(NowUs(), host);
-    remaining = dueUs - NowUs();
-  }
-  while (remaining > 0) {
+  // The last fraction of a millisecond in ever shorter sleeps.
+  for (int64_t remaining = dueUs - NowUs(); remaining > 0; remaining = dueUs - NowUs()) {
     if (remaining > 120) std::this_thread::sleep_for(std::chrono::microseconds(remaining - 100));
     else std::this_thread::sleep_for(std::chrono::microseconds(remaining / 2 + 1));
-    remaining = dueUs - NowUs();
   }
 }
 

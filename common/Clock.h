@@ -21,23 +21,28 @@ class Clock {
   virtual void WaitUntilUs(int64_t dueUs, Host& host) = 0;
 };
 
-// std::chrono::steady_clock. Sleeps in the event loop until shortly before the due time, then
-// sleeps the rest in short slices; it never spins through a wait. The event loop is left early
-// enough that the work it does (painting above all) cannot make the wait late: the margin
-// follows the longest overshoot of the event loop seen lately.
+// std::chrono::steady_clock. A wait sleeps toward its absolute deadline (clock_nanosleep on the
+// monotonic clock), never spins and runs no event loop: it wakes a little before the due time
+// and sleeps the rest in short slices. Long waits are cut into slices of at most kSliceUs so
+// that the host's DoEvents (a terminal's Ctrl-C) is seen; from the playback's own thread the
+// host's DoEvents does nothing.
 class SteadyClock : public Clock {
  public:
   SteadyClock();
   int64_t NowUs() const override;
   void WaitUntilUs(int64_t dueUs, Host& host) override;
-  int64_t EventMarginUs() const { return marginUs_; }
 
- private:
-  void RunEvents(int64_t untilUs, Host& host);
-
-  int64_t marginUs_ = 1500;
-  int64_t lastEventsUs_ = 0;
+  static constexpr int64_t kSliceUs = 50'000;
 };
+
+// Makes the calling thread's short sleeps end on time (the default timer slack of 50 us would
+// make each one late by that much). The playback thread calls it when it starts.
+void PrepareTimingThread();
+// Asks the system to wake the calling thread before ordinary work when it is due: the lowest
+// real-time priority where that is allowed, else a higher share of the processor; silently
+// nothing where neither is. Only for a thread that sleeps between its short pieces of work (the
+// playback's own thread), never for the GUI's.
+void RaiseTimingPriority();
 
 // A clock that only moves when told to or when waited on. Actions scheduled with At() run when
 // a wait passes their time (the clock then reads exactly that time), so tests can click buttons

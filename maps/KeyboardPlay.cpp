@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "maps/Keyboard.h"
 #include "midi/Midi.h"
+#include "midi/ShortMessages.h"
 #include "midi/Velocity.h"
 #include "song/Notation.h"
 
@@ -50,10 +51,7 @@ int32_t KeyboardPlay::MouseDown(double X, double Y) {
         s_.ProgramsDirty = false;
       }
       s_.MonoChannel = static_cast<int16_t>(channel);
-      s_.MsgStatus = 144 + channel;
-      s_.MsgData1 = note;
-      s_.MsgData2 = MouseVelocity(s_, channel);
-      midi::SendShortMsg(s_);
+      midi::SendShortMsg(s_, midi::NoteOn(channel, note, MouseVelocity(s_, channel)));
       noteChannel_ = channel;
     }
   }
@@ -76,10 +74,7 @@ void KeyboardPlay::MouseUp() {
     // The Note Off goes where its Note On went.
     const int channel =
         noteChannel_ >= 0 ? noteChannel_ : std::clamp<int>(hooks_.PanelChannel ? hooks_.PanelChannel() : 0, 0, 15);
-    s_.MsgStatus = 128 + channel;
-    s_.MsgData1 = mouseNote_;
-    s_.MsgData2 = s_.ChannelInstrument[channel][2];
-    midi::SendShortMsg(s_);
+    midi::SendShortMsg(s_, midi::NoteOff(channel, mouseNote_, s_.ChannelInstrument[channel][2]));
   }
   noteChannel_ = -1;
   ShowNote(d_, mouseNote_, 0);

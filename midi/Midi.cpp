@@ -7,6 +7,7 @@
 #include "common/Rounding.h"
 #include "midi/MidiBackend.h"
 #include "midi/MidiInCallback.h"
+#include "midi/ShortMessages.h"
 #include "record/MidiFileWriter.h"
 
 namespace midi {
@@ -46,10 +47,12 @@ void RecordShortMsg(State& s, const uint8_t (&bytes)[3], size_t count) {
 
 }  // namespace
 
-uint32_t PackShortMsg(const State& s) {
-  return static_cast<uint32_t>(s.MsgStatus) + 256u * static_cast<uint32_t>(s.MsgData1) +
-         65536u * static_cast<uint32_t>(s.MsgData2);
+uint32_t PackShortMsg(const ShortMsg& m) {
+  return static_cast<uint32_t>(m.status) + 256u * static_cast<uint32_t>(m.data1) +
+         65536u * static_cast<uint32_t>(m.data2);
 }
+
+uint32_t PackShortMsg(const State& s) { return PackShortMsg(ShortMsg{s.MsgStatus, s.MsgData1, s.MsgData2}); }
 
 size_t ShortMsgBytes(uint32_t packed, uint8_t (&bytes)[3]) {
   const uint8_t status = packed & 0xFF;
@@ -113,9 +116,12 @@ void MidiThruPort(State& s, const std::string& Action) {
   if (!s.MidiInHandle->ConnectThru(*s.MidiOutHandle, error)) ShowMidiError(s, "midiConnect", error);
 }
 
-void SendShortMsg(State& s) {
+void SendShortMsg(State& s) { SendShortMsg(s, ShortMsg{s.MsgStatus, s.MsgData1, s.MsgData2}); }
+
+void SendShortMsg(State& s, const ShortMsg& message) {
   uint8_t bytes[3];
-  const size_t count = ShortMsgBytes(PackShortMsg(s), bytes);
+  const size_t count = ShortMsgBytes(PackShortMsg(message), bytes);
+  const std::lock_guard lock(s.SendLock);
   if (s.Recording) {
     RecordShortMsg(s, bytes, count);
     if (s.RecordSilent) return;
@@ -124,20 +130,12 @@ void SendShortMsg(State& s) {
 }
 
 void SendProgramChange(State& s, int16_t Channel) {
-  s.MsgStatus = 192 + Channel;
-  s.MsgData1 = s.ChannelInstrument[Channel & 15][0];
-  s.MsgData2 = 0;
-  SendShortMsg(s);
+  SendShortMsg(s, ProgramChange(Channel, s.ChannelInstrument[Channel & 15][0]));
 }
 
 void ResetChannelControllers(State& s, int16_t Channel) {
-  static constexpr int32_t kResets[3][2] = {{121, 0}, {7, 100}, {10, 64}};
-  for (const auto& reset : kResets) {
-    s.MsgStatus = 176 + Channel;
-    s.MsgData1 = reset[0];
-    s.MsgData2 = reset[1];
-    SendShortMsg(s);
-  }
+  static constexpr int32_t kResets[3][2] = {{kControllerResetAll, 0}, {kControllerVolume, 100}, {kControllerPan, 64}};
+  for (const auto& reset : kResets) SendShortMsg(s, ControlChange(Channel, reset[0], reset[1]));
 }
 
 void SendChannelSetup(State& s, bool ResetControllers, bool AllChannels) {

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "midi/MidiState.h"
+#include "midi/ShortMessages.h"
 
 namespace midi {
 
 void MidiOutPort(State& s, const std::string& Action);   // "open" opens, anything else closes
 void MidiInPort(State& s, const std::string& Action);    // input with the callback
 void MidiThruPort(State& s, const std::string& Action);  // input routed to the output
-void SendShortMsg(State& s);                             // sends MsgStatus, MsgData1, MsgData2
+void SendShortMsg(State& s);                             // sends MsgStatus, MsgData1, MsgData2 (see ShortMessages.h)
 void SendProgramChange(State& s, int16_t Channel);
 void ResetChannelControllers(State& s, int16_t Channel);
 void SendChannelSetup(State& s, bool ResetControllers, bool AllChannels);
@@ -21,6 +22,7 @@ void ShowMidiError(State& s, const std::string& Operation, const std::string& Er
 // MsgStatus + 256 x MsgData1 + 65536 x MsgData2 in 32-bit arithmetic: a data value above 255
 // runs into the next byte.
 uint32_t PackShortMsg(const State& s);
+uint32_t PackShortMsg(const ShortMsg& m);
 // The bytes of a packed message as they go on the wire: each data byte loses its top bit, the
 // length follows the status. 0 when the first byte is no short-message status (below 80 hex,
 // F0 or F7), which is then never sent.

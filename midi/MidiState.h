@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct State {
   std::unique_ptr<MidiInput> MidiInHandle;  // null when the input is closed
   int32_t MidiInDevice = kNoDevice;
   bool MidiInWithCallback = false;  // the open input reports to MidiInCallback (mode 3, not THRU)
+
+  // Held for each message while it is recorded and sent: the playback thread, the window and
+  // the input callback may send at the same time.
+  std::mutex SendLock;
 
   int32_t MsgStatus = 0;
   int32_t MsgData1 = 0;

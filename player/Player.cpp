@@ -1,6 +1,7 @@
 #include "player/Player.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/Clock.h"
 #include "common/Host.h"
@@ -8,6 +9,7 @@
 #include "common/Rounding.h"
 #include "midi/Midi.h"
 #include "midi/MidiState.h"
+#include "midi/ShortMessages.h"
 #include "player/LineReader.h"
 #include "player/PlayingTables.h"
 #include "player/RunTimeError.h"
@@ -21,7 +23,12 @@ Player::Player(midi::State& state, tz::Host& host, tz::Clock& clock, PlayerView&
                const song::SongLines& lines)
     : state_(state), host_(host), clock_(clock), view_(view), header_(&header), lines_(&lines) {}
 
-Player::~Player() = default;
+Player::~Player() {
+  playState_ = kStopRequested;
+  if (thread_.joinable()) thread_.join();
+}
+
+void Player::RunOnThread(Post post) { post_ = std::move(post); }
 
 void Player::SetSong(const song::SongHeader& header, const song::SongLines& lines) {
   header_ = &header;
@@ -29,28 +36,66 @@ void Player::SetSong(const song::SongHeader& header, const song::SongLines& line
 }
 
 void Player::PlayOrPause() {
-  if (playState_ == kPlaying) {
-    playState_ = kPaused;
-    return;
-  }
-  if (playState_ == kPaused) {
-    playState_ = kPlaying;
-    return;
-  }
+  player::PlayState expected = kPlaying;
+  if (playState_.compare_exchange_strong(expected, kPaused)) return;
+  expected = kPaused;
+  if (playState_.compare_exchange_strong(expected, kPlaying)) return;
   // A click while a stop is pending must not start a second playback inside the first.
   if (running_ || lines_->empty()) return;
   running_ = true;
+  bool begun = false;
   try {
-    RunPlayback();
+    begun = BeginPlayback();
   } catch (...) {
-    // An error no step caught: the song still ends as a stop would end it, then the error goes on
-    // to the program's last guard.
-    EndOfPlayback();
     running_ = false;
-    afterEnd_ = nullptr;
     throw;
   }
+  if (!begun) return Finished();
+  if (!post_) {
+    RunBodyGuarded();
+    return Finished();
+  }
+  thread_ = std::jthread([this, alive = std::weak_ptr<int>(alive_)] {
+    tz::PrepareTimingThread();
+    tz::RaiseTimingPriority();
+    RunBodyGuarded();
+    post_([this, alive] {
+      if (alive.lock()) Finished();
+    });
+  });
+}
+
+void Player::PlayThen(std::function<void()> afterEnd) {
+  if (!running_) PlayOrPause();
+  if (!running_) {
+    if (afterEnd) afterEnd();
+    return;
+  }
+  afterEnd_ = std::move(afterEnd);
+}
+
+void Player::RunBodyGuarded() {
+  try {
+    PlayBody();
+  } catch (...) {
+    // An error no step caught: the song still ends as a stop would end it, then the error goes on
+    // to the program's last guard, on the owner's thread.
+    escaped_ = std::current_exception();
+    try {
+      EndOfPlayback();
+    } catch (...) {}
+  }
+}
+
+void Player::Finished() {
+  if (thread_.joinable()) thread_.join();
   running_ = false;
+  view_.PlaybackEnded();
+  const std::exception_ptr escaped = std::exchange(escaped_, nullptr);
+  if (escaped) {
+    afterEnd_ = nullptr;
+    std::rethrow_exception(escaped);
+  }
   if (auto after = std::move(afterEnd_)) {
     afterEnd_ = nullptr;
     after();
@@ -63,23 +108,18 @@ void Player::AllNotesOff() {
   const PlayerSettings s = running_ ? active_ : (readSettings ? readSettings() : settings);
   if (!s.OutputReady) return;
   const int songChannels = std::clamp<int>(state_.ChannelCount, 0, 16);
+  const uint16_t noteOnChannels = noteOnChannels_;
   for (int c = 0; c < 16; ++c) {
-    if (c >= songChannels && !(noteOnChannels_ & (1u << c))) continue;
-    state_.MsgStatus = 176 + c;
-    state_.MsgData1 = 123;
-    state_.MsgData2 = 0;
-    midi::SendShortMsg(state_);
+    if (c >= songChannels && !(noteOnChannels & (1u << c))) continue;
+    midi::SendShortMsg(state_, midi::ControlChange(c, midi::kControllerAllNotesOff, 0));
   }
 }
 
-void Player::Send(int32_t status, int32_t data1, int32_t data2) {
-  state_.MsgStatus = status;
-  state_.MsgData1 = data1;
-  state_.MsgData2 = data2;
+void Player::Send(const midi::ShortMsg& message) {
   // The status byte as it goes on the wire: a "[Midi" value above 255 runs into the next byte.
-  const auto wireStatus = static_cast<uint8_t>(status);
-  if ((wireStatus & 0xF0) == 0x90) noteOnChannels_ |= static_cast<uint16_t>(1u << (wireStatus & 0x0F));
-  midi::SendShortMsg(state_);
+  const auto wireStatus = static_cast<uint8_t>(message.status);
+  if ((wireStatus & 0xF0) == 0x90) noteOnChannels_.fetch_or(static_cast<uint16_t>(1u << (wireStatus & 0x0F)));
+  midi::SendShortMsg(state_, message);
 }
 
 void Player::PlayFromList() { PlayOrPause(); }
@@ -102,9 +142,10 @@ void Player::StopThen(std::function<void()> afterEnd) {
 bool Player::ReportError(const std::exception& e) {
   std::string where;
   int line = -1;
-  if (programLocation_ == 1 && readingLine_ >= 0) {
+  if (programLocation_ == ProgramLocation::ReadingLines && readingLine_ >= 0) {
     line = readingLine_;
-  } else if (programLocation_ == 2 && playingEntry_ >= 1 && playingEntry_ <= timeline_.Count()) {
+  } else if (programLocation_ == ProgramLocation::PlayingTimeline && playingEntry_ >= 1 &&
+             playingEntry_ <= timeline_.Count()) {
     line = timeline_.at(playingEntry_).Line;
   }
   if (line >= 0) {
@@ -112,17 +153,28 @@ bool Player::ReportError(const std::exception& e) {
     view_.SetSelected(line, true);
   }
   const std::string text = where + "\r\nError: " + ErrorDescription(e) +
-                           "\r\nProgram location: " + std::to_string(programLocation_) + "\r\nDo you want to continue?";
+                           "\r\nProgram location: " + std::to_string(static_cast<int>(programLocation_)) +
+                           "\r\nDo you want to continue?";
   // Time spent answering must not make the rest of the song rush to catch up.
   const int64_t asked = clock_.NowUs();
-  const tz::Answer answer = host_.MsgBox(text, tz::Buttons::YesNo, tz::Icon::Question);
+  const tz::Answer answer = Ask(text, tz::Buttons::YesNo, tz::Icon::Question);
   scheduleUs_ += clock_.NowUs() - asked;
   return answer == tz::Answer::Yes;
 }
 
-void Player::WaitUntilScheduleUs(int64_t dueUs) { clock_.WaitUntilUs(dueUs, host_); }
+tz::Answer Player::Ask(const std::string& text, tz::Buttons buttons, tz::Icon icon) {
+  view_.ShowPending();
+  return host_.MsgBox(text, buttons, icon);
+}
+
+void Player::WaitUntilScheduleUs(int64_t dueUs) {
+  // The window paints what this moment changed while the playback sleeps toward the next one.
+  if (dueUs - clock_.NowUs() > kShowBeforeWaitUs) view_.ShowPending();
+  clock_.WaitUntilUs(dueUs, host_);
+}
 
 void Player::Pause() {
+  view_.ShowPending();
   const int64_t start = clock_.NowUs();
   // Waits through the clock, so the event loop sleeps and a virtual clock can resume.
   while (playState_ == kPaused) clock_.WaitUntilUs(clock_.NowUs() + 10000, host_);
@@ -156,7 +208,7 @@ void Player::PrepareTables() {
   secsPerWholeNote_ = song::Convert2SecsPerWholeNote(header_->Pace, header_->SingleBeatNote);
 }
 
-void Player::RunPlayback() {
+bool Player::BeginPlayback() {
   active_ = readSettings ? readSettings() : settings;
   readingLine_ = -1;
   playingEntry_ = 0;
@@ -164,16 +216,23 @@ void Player::RunPlayback() {
   host_.SetPointer(tz::Pointer::Hourglass);
   playState_ = kPlaying;
   view_.FormEnableToggle(false);
-  const bool polyDur = header_->PolyDur;
   const int count = static_cast<int>(lines_->size());
-
   if (Guard([&] {
         const auto selected = view_.SelectedIndexes();
         firstLine_ = selected.empty() ? 0 : selected.front();
         lastLine_ = selected.empty() ? count - 1 : selected.back();
-      }) == Flow::End)
-    return EndOfPlayback();
+      }) == Flow::End) {
+    EndOfPlayback();
+    return false;
+  }
   wholeSong_ = firstLine_ == 0 && lastLine_ == count - 1;
+  view_.PlaybackStarting();
+  return true;
+}
+
+void Player::PlayBody() {
+  const bool polyDur = header_->PolyDur;
+  const int count = static_cast<int>(lines_->size());
 
   view_.ClearNoteMarks();
   if (view_.FretMapShown()) view_.RepaintFretMap();
@@ -183,8 +242,12 @@ void Player::RunPlayback() {
   if (!tables_) tables_ = std::make_unique<PlayingTables>(state_.ChannelCount);
   if (!polyDur && Guard([&] { ChannelSetup(); }) == Flow::End) return EndOfPlayback();
   view_.ShowPlayPicture(true);
-  programLocation_ = 1;
-  if (Guard([&] { state_.MonoChannel = PanelChannel(); }) == Flow::End) return EndOfPlayback();
+  programLocation_ = ProgramLocation::ReadingLines;
+  if (Guard([&] {
+        monoChannel_ = PanelChannel();
+        state_.MonoChannel = monoChannel_;
+      }) == Flow::End)
+    return EndOfPlayback();
 
   std::unique_ptr<LineReader> reader;
   if (polyDur && Guard([&] {
@@ -208,14 +271,13 @@ void Player::RunPlayback() {
       return EndOfPlayback();
     if (!fieldsMatch) {
       view_.SetSelected(i, true);
-      host_.MsgBox(
-          "Error on line " + std::to_string(i) + "\r\nThe note count doesn't match the PolyPhony value in the header.",
+      Ask("Error on line " + std::to_string(i) + "\r\nThe note count doesn't match the PolyPhony value in the header.",
           tz::Buttons::OK, tz::Icon::None);
       return EndOfPlayback();
     }
   }
   if (reader) secsPerWholeNote_ = reader->SecsPerWholeNote();
-  programLocation_ = 3;
+  programLocation_ = ProgramLocation::BuildingTimeline;
   if (polyDur && reader && eventGrid_.RowsUsed() > 0) PlayPolyDur(*reader);
   EndOfPlayback();
 }
@@ -228,7 +290,7 @@ void Player::EndOfPlayback() {
   step([&] { AllNotesOff(); });
   if (header_->PolyDur && active_.DisplayStats) {
     const int64_t seconds = (clock_.NowUs() - stats_.StartUs) / 1000000;
-    host_.MsgBox(stats_.BoxText(seconds), tz::Buttons::OK, tz::Icon::Information);
+    Ask(stats_.BoxText(seconds), tz::Buttons::OK, tz::Icon::Information);
   }
   if (state_.Recording) {
     step([&] { FinishRecording(state_, host_, metaRecords_, TempoAsMeta); });

@@ -7,6 +7,7 @@
 #include "common/TextUtil.h"
 #include "midi/Midi.h"
 #include "midi/MidiState.h"
+#include "midi/ShortMessages.h"
 #include "midi/Velocity.h"
 #include "player/Player.h"
 #include "song/Notation.h"
@@ -45,9 +46,9 @@ Player::Flow Player::PlayMonoLine(int i) {
           if (active_.OutputReady) {
             const int d = state_.DefaultDynamic - 1;
             const int16_t velocity =
-                midi::VelocityProduct(state_.ChannelInstrument.at(static_cast<size_t>(state_.MonoChannel)).at(1),
+                midi::VelocityProduct(state_.ChannelInstrument.at(static_cast<size_t>(monoChannel_)).at(1),
                                       state_.DynFactors.at(static_cast<size_t>(d)));
-            Send(144 + state_.MonoChannel, n, LimitVelocity(velocity));
+            Send(midi::NoteOn(monoChannel_, n, LimitVelocity(velocity)));
           }
         }) == Flow::End)
       return Flow::End;
@@ -68,7 +69,7 @@ Player::Flow Player::PlayMonoLine(int i) {
         for (const auto& n : notes) {
           if (!n) continue;
           if (active_.OutputReady)
-            Send(128 + channel, *n, state_.ChannelInstrument.at(static_cast<size_t>(channel)).at(2));
+            Send(midi::NoteOff(channel, *n, state_.ChannelInstrument.at(static_cast<size_t>(channel)).at(2)));
           if (view_.ShowAnimation()) view_.ShowNote(*n, 0);
         }
       }) == Flow::End)

@@ -4,6 +4,7 @@
 #include "common/Host.h"
 #include "midi/Midi.h"
 #include "midi/MidiState.h"
+#include "midi/ShortMessages.h"
 #include "player/LineReader.h"
 #include "player/Player.h"
 #include "player/PlayingTables.h"
@@ -27,7 +28,7 @@ bool Player::CountCheck(const LineReader& reader) {
       message += "Voice " + std::to_string(v) + ": Legato begin and ending counts don't match.\r\n";
   }
   if (message.empty()) return true;
-  host_.MsgBox("Error:\r\n" + message, tz::Buttons::OK, tz::Icon::Exclamation);
+  Ask("Error:\r\n" + message, tz::Buttons::OK, tz::Icon::Exclamation);
   return false;
 }
 
@@ -41,10 +42,11 @@ void Player::PlayPolyDur(LineReader& reader) {
       !built)
     return;
   tables_ = std::make_unique<PlayingTables>(state_.ChannelCount);
+  repeats_ = RepeatJumps{};
   if (Guard([&] { ChannelSetup(); }) == Flow::End) return;
   stats_.StartUs = clock_.NowUs();
   scheduleUs_ = stats_.StartUs;
-  programLocation_ = 2;
+  programLocation_ = ProgramLocation::PlayingTimeline;
   PlayTimeline();
 }
 
@@ -87,7 +89,7 @@ void Player::NoteOffStep(int p) {
   const bool held = (Tables::At(t.SlurDepth, V) != 0 || N <= -2) && (N == S || N <= -2) && p != n && F != -1;
   if (S >= 0 && active_.OutputReady && !held) {
     const size_t column = 2 + static_cast<size_t>(Tables::At(t.VelocityColumn, V));
-    Send(128 + V - 1, S, state_.ChannelInstrument.at(static_cast<size_t>(V - 1)).at(column));
+    Send(midi::NoteOff(V - 1, S, state_.ChannelInstrument.at(static_cast<size_t>(V - 1)).at(column)));
   }
   if (N >= -1 && state_.NoteOffDelay > 0) {
     scheduleUs_ += static_cast<int64_t>(state_.NoteOffDelay) * 1000;
@@ -109,13 +111,12 @@ void Player::ProblemMessage(int line, bool notEnoughEndings) {
       (notEnoughEndings ? ".  There are not enough alternate endings for this Repeat section.  The # of Alternate "
                           "endings must equal the # of repeats, if the # of alternate endings is greater than zero."
                         : ".  An [Ending X] or [Repeat End] line was encountered but no [Repeat Xx] exists.");
-  host_.MsgBox(text, tz::Buttons::OK, tz::Icon::Exclamation);
+  Ask(text, tz::Buttons::OK, tz::Icon::Exclamation);
 }
 
 // The checks of entry p: records, repeat start, MIDI message, repeat and ending jumps, then the
 // note itself. `p` moves with the jumps.
 Player::Outcome Player::HandleEntry(int& p) {
-  Tables& t = *tables_;
   for (;;) {
     playingEntry_ = p;
     if (p > timeline_.Count() || playState_ == kStopRequested) return Outcome::End;
@@ -136,57 +137,27 @@ Player::Outcome Player::HandleEntry(int& p) {
       return Outcome::Wait;
     }
     if (E.RepeatCount > 0) {
-      if (t.RepeatDepth + 1 > kMaxRepeatDepth) throw RunTimeError(kSubscriptOutOfRange);
-      ++t.RepeatDepth;
-      t.RepeatStack[t.RepeatDepth] = RepeatFrame{p + 1, E.RepeatCount, 0, E.EndingGroup, 0, 1};
+      repeats_.Open(p, E);
       return Outcome::Wait;
     }
     if (active_.OutputReady && E.MidiStatus > 0) {
-      Send(E.MidiStatus, E.MidiData1, E.MidiData2);
+      // A "[Midi" line: its numbers exactly as written.
+      Send(midi::ShortMsg{E.MidiStatus, E.MidiData1, E.MidiData2});
       if (E.MidiStatus >= 192 && E.MidiStatus <= 207) state_.ProgramsDirty = true;
       return Outcome::Wait;
     }
-    if (t.RepeatDepth < 0) throw RunTimeError(kSubscriptOutOfRange);
-    RepeatFrame& F = t.RepeatStack[t.RepeatDepth];
-    if ((F.Pass != 0 && E.Ending > F.Pass) || E.RepeatEnd == -1) {
-      // The end of a pass.
-      if (t.RepeatDepth == 0) {
-        ProblemMessage(E.Line, false);
+    switch (repeats_.Jump(p, timeline_)) {
+      case RepeatJumps::Next::Play: break;
+      case RepeatJumps::Next::Wait: return Outcome::Wait;
+      case RepeatJumps::Next::Cycle: return Outcome::Cycle;
+      case RepeatJumps::Next::Again: continue;
+      case RepeatJumps::Next::PlayHere:
+        playingEntry_ = p;
+        NoteProcessing(p);
+        return Outcome::Wait;
+      case RepeatJumps::Next::Problem:
+        ProblemMessage(repeats_.ProblemLine(), repeats_.NotEnoughEndings());
         return Outcome::End;
-      }
-      if (F.Pass == 0) F.Pass = 1;
-      ++F.Pass;
-      if (E.RepeatEnd == -1) {
-        // A body that never waits would replay in no time: its passes are over at once.
-        if (F.Pass > F.RepeatCount || !timeline_.WaitsBetween(F.StartIndex, p)) {
-          --t.RepeatDepth;
-          return Outcome::Wait;
-        }
-        F.RepeatEndIndex = p;
-        p = F.StartIndex - 1;  // the new cycle's next entry is the section's first
-        return Outcome::Cycle;
-      }
-      p = F.StartIndex;
-      continue;
-    }
-    if (E.Ending == 1) {
-      // The first alternate ending leads to the ending of this pass.
-      const int remembered = p;
-      p = timeline_.EndingStart(F.EndingGroup, F.NextEnding);
-      if (p == 0) {
-        if (F.RepeatEndIndex == 0) ProblemMessage(timeline_.at(remembered).Line, false);
-        else ProblemMessage(timeline_.at(F.RepeatEndIndex).Line, true);
-        return Outcome::End;
-      }
-      ++F.NextEnding;
-      if (F.Pass != 0) {
-        if (F.RepeatEndIndex != 0 && p > F.RepeatEndIndex) --t.RepeatDepth;
-        continue;
-      }
-      F.Pass = 1;
-      playingEntry_ = p;
-      NoteProcessing(p);
-      return Outcome::Wait;
     }
     if (E.Note == kDirective) return Outcome::Wait;
     NoteProcessing(p);
@@ -201,7 +172,7 @@ void Player::NoteProcessing(int p) {
   const int16_t N = E.Note;
   int16_t& sounding = Tables::At(t.SoundingNote, V);
   int16_t& slur = Tables::At(t.SlurDepth, V);
-  if ((slur == 0 || N != sounding) && active_.OutputReady && N >= 0) Send(144 + V - 1, N, E.Velocity);
+  if ((slur == 0 || N != sounding) && active_.OutputReady && N >= 0) Send(midi::NoteOn(V - 1, N, E.Velocity));
   if (view_.HighlightLines() && N >= -1) Highlight(E.Line);
   sounding = N;
   lastNoteLine_ = E.Line;
@@ -210,9 +181,9 @@ void Player::NoteProcessing(int p) {
   int16_t& column = Tables::At(t.VelocityColumn, V);
   // The legato footswitch goes out whether or not an output is ready.
   if (E.Mark == NoteMark::LegatoBegin) {
-    if (++legato == 1) Send(176 + V - 1, 68, 127);
+    if (++legato == 1) Send(midi::ControlChange(V - 1, midi::kControllerLegatoFootswitch, 127));
   } else if (E.Mark == NoteMark::LegatoEnd) {
-    if (--legato == 0) Send(176 + V - 1, 68, 0);
+    if (--legato == 0) Send(midi::ControlChange(V - 1, midi::kControllerLegatoFootswitch, 0));
   } else if (E.Mark == NoteMark::SlurBegin) {
     ++slur;
     column = 2;

@@ -1,7 +1,11 @@
 #pragma once
 // What the playback touches of the main window. The window implements it with its controls;
-// the terminal player and the tests use PlainPlayerView. Every call comes on the GUI thread and
-// only changes or requests painting; none of them may send MIDI.
+// the terminal player and the tests use PlainPlayerView. None of the calls may send MIDI.
+//
+// Threads: PlaybackStarting, PlaybackEnded and every call made while no playback runs come on
+// the owner's (GUI) thread. While a playback runs on a thread of its own, every other call comes
+// from that thread: a view with widgets answers from what it knew at the start or last saw, and
+// queues its changes for the GUI thread without ever blocking the caller.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -41,6 +45,10 @@ class PlayerView {
   virtual std::string ChannelPanelTag() const = 0;  // channelPanel's tag: the panel's channel
 
   // Hooks with nothing to do by default.
+  virtual void PlaybackStarting() {}  // the range is known; the playing part follows
+  virtual void PlaybackEnded() {}     // the playback has ended (owner's thread)
+  // The playback is about to sleep or ask: a view that queues its changes shows them now.
+  virtual void ShowPending() {}
   virtual void LinePlayed(int /*line*/) {}  // a note or rest of this list index starts
   virtual void RecordingFinished() {}       // the recording ended: hide recordingLabel
 };

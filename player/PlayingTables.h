@@ -1,5 +1,5 @@
 #pragma once
-// The per-voice state of the playing pass and the open repeat sections.
+// The per-voice state of the playing pass.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -27,8 +27,6 @@ struct Player::PlayingTables {
   std::vector<int16_t> SlurDepth;
   std::vector<int16_t> LegatoDepth;
   std::vector<int16_t> VelocityColumn;  // 0 or 2
-  std::array<RepeatFrame, kMaxRepeatDepth + 1> RepeatStack{};
-  int16_t RepeatDepth = 0;
 };
 
 }  // namespace player

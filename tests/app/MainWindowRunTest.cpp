@@ -58,6 +58,12 @@ class MainWindowRun : public ::testing::Test {
     return system;
   }
 
+  // The play button returns at once: the song plays on its own thread while the window lives.
+  // Runs the window's events until the playback has ended (or `maxMs` passed).
+  void WaitForTheEnd(MainWindow& w, int maxMs = 10000) {
+    for (int i = 0; i < maxMs / 5 && w.Player().IsRunning(); ++i) host_.WaitEvents(5);
+  }
+
   std::vector<std::vector<uint8_t>> Sent() const {
     std::vector<std::vector<uint8_t>> out;
     for (const auto& m : recorder_->Messages()) out.push_back(m.bytes);
@@ -134,7 +140,9 @@ TEST_F(MainWindowRun, ThePlayButtonPlaysTheSongAndClosingWritesTheSettings) {
     std::string error;
     w.State().MidiOutHandle = recorder_->OpenOutput(0, error);
     w.Sound().OutputReady = true;
-    w.playButton->click();  // returns when the song has ended
+    w.playButton->click();
+    EXPECT_TRUE(w.Player().IsRunning());  // the click returned while the song plays
+    WaitForTheEnd(w);
     const auto sent = Sent();
     auto has = [&](std::vector<uint8_t> m) { return std::find(sent.begin(), sent.end(), m) != sent.end(); };
     EXPECT_TRUE(has({0x90, 60, 90}));
@@ -168,13 +176,51 @@ TEST_F(MainWindowRun, ClosingWhilePlayingStopsTheSongFirst) {
   QTimer::singleShot(700, &w, &QWidget::close);
   const int64_t start = clock_.NowUs();
   w.playButton->click();
+  for (int i = 0; i < 600 && w.isVisible(); ++i) host_.WaitEvents(5);
   EXPECT_LT(clock_.NowUs() - start, 3'000'000);  // stopped long before the song's end
-  for (int i = 0; i < 20 && w.isVisible(); ++i) host_.WaitEvents(10);
+  EXPECT_FALSE(w.Player().IsRunning());
   EXPECT_FALSE(w.isVisible());
   const auto sent = Sent();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back(), (std::vector<uint8_t>{0xB0, 123, 0}));
   EXPECT_FALSE(w.State().MidiOutHandle);  // the ports were closed after the song
+}
+
+// The song plays on its own thread: the window answers a question of the playback on its own
+// thread while the song waits, and the mouse keyboard sounds at once while the song plays.
+TEST_F(MainWindowRun, WhileASongPlaysTheWindowAnswersItsQuestionsAndTheKeyboardSounds) {
+  std::string song = "PACE=600\r\nPOLYDUR=TRUE\r\nPOLYPHONY=2\r\n[NOTES]\r\n4C/4E\r\n4D/16\r\n";
+  for (int i = 0; i < 20; ++i) song += "4F/4G\r\n";  // 2 seconds after the question
+  WriteFile("song.hds", song);
+  const auto system = RecorderSystem();
+  MainWindow w(&host_);
+  w.StartUp(settings_, nullptr);
+  ASSERT_TRUE(w.LoadSong((folder_ / "song.hds").string()));
+  std::string error;
+  w.State().MidiOutHandle = recorder_->OpenOutput(0, error);
+  w.Sound().OutputReady = true;
+  w.show();
+  host_.answers = {tz::Answer::Yes};
+  w.playButton->click();
+  EXPECT_FALSE(w.lineList->isEnabled());
+  auto notesOn = [&] {
+    size_t n = 0;
+    for (const auto& m : Sent()) n += m.size() == 3 && (m[0] & 0xF0) == 0x90;
+    return n;
+  };
+  for (int i = 0; i < 1000 && notesOn() < 3; ++i) host_.WaitEvents(2);
+  const size_t before = notesOn();
+  QTest::mousePress(w.keyboardPicture, Qt::LeftButton, {}, w.keyboardPicture->rect().center());
+  EXPECT_GE(notesOn(), before + 1);  // sent in the press itself
+  QTest::mouseRelease(w.keyboardPicture, Qt::LeftButton, {}, w.keyboardPicture->rect().center());
+  EXPECT_TRUE(w.Player().IsRunning());
+  WaitForTheEnd(w);
+  ASSERT_EQ(host_.MessageTexts().size(), 1u);
+  EXPECT_EQ(host_.MessageTexts()[0].rfind("Error around line 1\r\nError: ", 0), 0u);
+  const auto sent = Sent();
+  EXPECT_EQ(notesOn(), 2u + 1 + 40 + 1);  // C E, D (voice 2's token failed), 20 x F G, the keyboard's
+  EXPECT_TRUE(w.lineList->isEnabled());
+  EXPECT_EQ(sent.back(), (std::vector<uint8_t>{0xB1, 123, 0}));  // All Notes Off ends with channel 1
 }
 
 // The last guard: an error that escapes an event handler while a song plays is shown in a box,
@@ -197,6 +243,7 @@ TEST_F(MainWindowRun, AnErrorNoHandlerCaughtIsShownAndTheSongStops) {
   QTimer::singleShot(500, &w, [] { throw std::runtime_error("Something broke"); });
   const int64_t start = clock_.NowUs();
   w.playButton->click();
+  WaitForTheEnd(w);
   guarded->onUnhandled = nullptr;
   EXPECT_LT(clock_.NowUs() - start, 3'000'000);  // stopped long before the song's end
   EXPECT_EQ(host_.MessageTexts(), std::vector<std::string>{"Error: Something broke"});

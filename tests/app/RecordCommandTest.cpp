@@ -49,7 +49,7 @@ class RecordCommandTest : public ::testing::Test {
       if (form.Tag != "1") form.Tag = "0";
     };
     hooks.showRecordingLabel = [this](bool on) { labelShown.push_back(on); };
-    hooks.play = [this] { player.PlayOrPause(); };
+    hooks.play = [this](std::function<void()> afterEnd) { player.PlayThen(std::move(afterEnd)); };
   }
 
   void Run() { command.Run(state, player, host, header, lines.size(), hooks); }
