@@ -2,11 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
-
-#include <unistd.h>
 
 namespace record {
 
@@ -36,46 +32,11 @@ void PutBigEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-// A temporary name in the target's own folder, so the final rename never crosses file systems.
-std::filesystem::path TempPathFor(const std::filesystem::path& target) {
-  auto temp = target;
-  temp += ".tmp" + std::to_string(::getpid());
-  return temp;
-}
-
 }  // namespace
 
-MidiFileWriter::MidiFileWriter(std::string path) : path_(std::move(path)), tracks_(1) {}
+MidiFileWriter::MidiFileWriter(std::string path) : file_(std::move(path)), tracks_(1) {}
 
-MidiFileWriter::~MidiFileWriter() { RemoveTemp(); }
-
-void MidiFileWriter::RemoveTemp() {
-  if (tempPath_.empty()) return;
-  if (temp_.is_open()) temp_.close();
-  std::error_code ignored;
-  std::filesystem::remove(tempPath_, ignored);
-  tempPath_.clear();
-}
-
-bool MidiFileWriter::Open(std::string& error) {
-  if (!tempPath_.empty()) return true;
-  const std::filesystem::path target(path_);
-  std::error_code ec;
-  if (std::filesystem::is_directory(target, ec)) {
-    error = "Could not write the file " + path_ + ": it is a folder";
-    return false;
-  }
-  const auto temp = TempPathFor(target);
-  temp_.open(temp, std::ios::binary | std::ios::trunc);
-  if (!temp_) {
-    const int why = errno;
-    temp_.clear();
-    error = "Could not write the file " + path_ + ": " + std::generic_category().message(why);
-    return false;
-  }
-  tempPath_ = temp.string();
-  return true;
-}
+bool MidiFileWriter::Open(std::string& error) { return file_.Open(error); }
 
 void MidiFileWriter::SetDivision(int ticksPerQuarter) {
   // The top bit of the division word would mean SMPTE time code.
@@ -167,7 +128,7 @@ bool MidiFileWriter::Finish(std::string& error) {
   if (!Open(error)) return false;
   errno = 0;
   auto put = [this](const uint8_t* bytes, size_t count) {
-    temp_.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+    file_.Stream().write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
   };
   put(header.data(), header.size());
   for (const auto& track : tracks_) {
@@ -178,23 +139,7 @@ bool MidiFileWriter::Finish(std::string& error) {
     put(track.bytes.data(), track.bytes.size());
     put(endOfTrack, sizeof endOfTrack);
   }
-  temp_.close();
-  if (!temp_) {
-    // The system's reason (a full disk above all) tells the user what to do about it.
-    const int why = errno != 0 ? errno : EIO;
-    RemoveTemp();
-    error = "Could not write the file " + path_ + ": " + std::generic_category().message(why);
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tempPath_, path_, ec);
-  if (ec) {
-    RemoveTemp();
-    error = "Could not write the file " + path_ + ": " + ec.message();
-    return false;
-  }
-  tempPath_.clear();
-  return true;
+  return file_.Commit(error);
 }
 
 }  // namespace record

@@ -4,23 +4,23 @@
 // once, so a folder that cannot be written shows before anything is recorded; Finish() fills it
 // and renames it over the target. A writer that is never finished removes its temporary file.
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "record/StagedFile.h"
 
 namespace record {
 
 class MidiFileWriter {
  public:
   explicit MidiFileWriter(std::string path);
-  ~MidiFileWriter();
   MidiFileWriter(const MidiFileWriter&) = delete;
   MidiFileWriter& operator=(const MidiFileWriter&) = delete;
 
   // Creates the temporary file; false with a message when the folder cannot take it.
   bool Open(std::string& error);
 
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return file_.Target(); }
   void SetDivision(int ticksPerQuarter);
   int Division() const { return division_; }
   // 1-based; selecting a track that does not exist yet creates it (and any before it).
@@ -50,11 +50,7 @@ class MidiFileWriter {
   Track& Current();
   void AddDelta(uint32_t deltaTicks);
 
-  void RemoveTemp();
-
-  std::string path_;
-  std::string tempPath_;  // "" until Open()
-  std::ofstream temp_;
+  StagedFile file_;  // nothing open until Open(); an unfinished one is removed
   int division_ = 120;
   int current_ = 1;
   std::vector<Track> tracks_;

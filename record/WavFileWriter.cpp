@@ -1,11 +1,7 @@
 #include "record/WavFileWriter.h"
 
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 namespace record {
 
@@ -40,82 +36,39 @@ std::vector<char> Header(int sampleRate, int channels, uint32_t dataBytes) {
 }  // namespace
 
 WavFileWriter::WavFileWriter(std::string path, int sampleRate, int channels)
-    : path_(std::move(path)), sampleRate_(sampleRate), channels_(channels) {}
-
-WavFileWriter::~WavFileWriter() { RemoveTemp(); }
-
-void WavFileWriter::RemoveTemp() {
-  if (tempPath_.empty()) return;
-  if (temp_.is_open()) temp_.close();
-  std::error_code ignored;
-  std::filesystem::remove(tempPath_, ignored);
-  tempPath_.clear();
-}
-
-bool WavFileWriter::Failed(std::string& error, int why) {
-  RemoveTemp();
-  error = "Could not write the file " + path_ + ": " + std::generic_category().message(why);
-  return false;
-}
+    : file_(std::move(path)), sampleRate_(sampleRate), channels_(channels) {}
 
 bool WavFileWriter::Open(std::string& error) {
-  if (!tempPath_.empty()) return true;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path_, ec)) {
-    error = "Could not write the file " + path_ + ": it is a folder";
-    return false;
-  }
-  // In the target's own folder, so the final rename never crosses file systems.
-  const std::string temp = path_ + ".tmp" + std::to_string(::getpid());
-  temp_.open(temp, std::ios::binary | std::ios::trunc);
-  if (!temp_) {
-    const int why = errno;
-    temp_.clear();
-    error = "Could not write the file " + path_ + ": " + std::generic_category().message(why);
-    return false;
-  }
-  tempPath_ = temp;
+  if (file_.IsOpen()) return true;
+  if (!file_.Open(error)) return false;
   const auto header = Header(sampleRate_, channels_, 0);
   errno = 0;
-  temp_.write(header.data(), static_cast<std::streamsize>(header.size()));
-  if (!temp_) return Failed(error, errno != 0 ? errno : EIO);
+  file_.Stream().write(header.data(), static_cast<std::streamsize>(header.size()));
+  if (!file_.Stream()) return file_.FailWithErrno(error, errno);
   return true;
 }
 
 bool WavFileWriter::Append(const int16_t* interleaved, size_t frames, std::string& error) {
-  if (tempPath_.empty() && !Open(error)) return false;
+  if (!Open(error)) return false;
   const uint64_t bytes = static_cast<uint64_t>(frames) * channels_ * 2;
-  if ((frames_ * channels_ * 2) + bytes > kMaxDataBytes) {
-    RemoveTemp();
-    error = "Could not write the file " + path_ + ": the song is too long for a WAV file";
-    return false;
-  }
+  if ((frames_ * channels_ * 2) + bytes > kMaxDataBytes)
+    return file_.Fail(error, "the song is too long for a WAV file");
   // WAV samples are little-endian, written as they lie in memory.
   static_assert(std::endian::native == std::endian::little);
   errno = 0;
-  temp_.write(reinterpret_cast<const char*>(interleaved), static_cast<std::streamsize>(bytes));
-  if (!temp_) return Failed(error, errno != 0 ? errno : EIO);
+  file_.Stream().write(reinterpret_cast<const char*>(interleaved), static_cast<std::streamsize>(bytes));
+  if (!file_.Stream()) return file_.FailWithErrno(error, errno);
   frames_ += frames;
   return true;
 }
 
 bool WavFileWriter::Finish(std::string& error) {
-  if (tempPath_.empty() && !Open(error)) return false;
+  if (!Open(error)) return false;
   const auto header = Header(sampleRate_, channels_, static_cast<uint32_t>(frames_ * channels_ * 2));
   errno = 0;
-  temp_.seekp(0);
-  temp_.write(header.data(), static_cast<std::streamsize>(header.size()));
-  temp_.close();
-  if (!temp_) return Failed(error, errno != 0 ? errno : EIO);
-  std::error_code ec;
-  std::filesystem::rename(tempPath_, path_, ec);
-  if (ec) {
-    RemoveTemp();
-    error = "Could not write the file " + path_ + ": " + ec.message();
-    return false;
-  }
-  tempPath_.clear();
-  return true;
+  file_.Stream().seekp(0);
+  file_.Stream().write(header.data(), static_cast<std::streamsize>(header.size()));
+  return file_.Commit(error);
 }
 
 }  // namespace record

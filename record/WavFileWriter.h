@@ -3,16 +3,16 @@
 // the target's folder, and Finish() puts the sizes into the header and renames it over the
 // target, so a failed or abandoned render leaves the old file as it was.
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "record/StagedFile.h"
 
 namespace record {
 
 class WavFileWriter {
  public:
   WavFileWriter(std::string path, int sampleRate, int channels);
-  ~WavFileWriter();  // removes the temporary file when Finish() did not complete
   WavFileWriter(const WavFileWriter&) = delete;
   WavFileWriter& operator=(const WavFileWriter&) = delete;
 
@@ -24,12 +24,7 @@ class WavFileWriter {
   uint64_t Frames() const { return frames_; }
 
  private:
-  void RemoveTemp();
-  bool Failed(std::string& error, int why);
-
-  std::string path_;
-  std::string tempPath_;
-  std::ofstream temp_;
+  StagedFile file_;  // removes the temporary file when Finish() did not complete
   int sampleRate_;
   int channels_;
   uint64_t frames_ = 0;
