@@ -143,15 +143,14 @@ bool BeatRun::CountLine(const std::string& line, int i) {
     const std::string token = tz::TrimSpaces(fields[j]);
     if (token.empty()) throw LineProblem("voice " + std::to_string(j + 1) + " is empty");
     if (token.front() == 'x' || token.front() == 'X') continue;
-    std::string slurTie, noteAndOct;
-    int16_t noteInt = 0, k2 = 1, dots = 0, bridge = 0;
-    bool triplet = false;
+    int16_t bridge = 0;
+    song::NoteToken t;
     try {
-      song::GetNoteAndDur(token, slurTie, carriedDur_, noteInt, k2, dots, triplet, bridge, false, noteAndOct);
+      t = song::DecodeNote(token, carriedDur_, bridge, false);
     } catch (const std::exception&) {
       throw LineProblem("\"" + token + "\" is not a note");
     }
-    const double b = TokenBeats(carriedDur_, k2, dots, triplet, beatNote_);
+    const double b = TokenBeats(carriedDur_, t.k2, t.Dots, t.Triplet, beatNote_);
     if (RoundTo2(counts_[j] + b) > beatsPerMeasure_ && !EndMeasure(i)) return false;
     counts_[j] = static_cast<float>(counts_[j] + b);
     open_ = true;

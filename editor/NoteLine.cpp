@@ -18,15 +18,13 @@ bool IsDirectiveOrComment(const std::string& text) {
 
 std::string WithDefaultBridge(const std::string& token) {
   if (token.empty() || IsBridgeDigit(token.back()) || tz::EqualsNoCase(token, "x")) return token;
-  std::string slurTie, thisDur = "4", noteAndOct;
-  int16_t noteInt = 0, k2 = 0, dots = 0, bridge = 0;
-  bool triplet = false;
+  std::string thisDur = "4";
+  int16_t bridge = 0;
   try {
-    song::GetNoteAndDur(token, slurTie, thisDur, noteInt, k2, dots, triplet, bridge, false, noteAndOct);
+    if (song::DecodeNote(token, thisDur, bridge, false).NoteInt == -1) return token;
   } catch (const std::exception&) {
     return token;  // not a note: keep what was typed rather than lose it
   }
-  if (noteInt == -1) return token;
   return token + std::to_string(bridge);
 }
 

@@ -39,13 +39,15 @@ std::string_view TrimmedSpaces(std::string_view text) {
 
 int16_t LimitVelocity(int16_t v) { return v >= 128 ? 127 : (v < 1 ? 1 : v); }
 
-NoteMark MarkOf(const std::string& slurTie) {
-  if (tz::EqualsNoCase(slurTie, "Sb")) return NoteMark::SlurBegin;
-  if (tz::EqualsNoCase(slurTie, "Se")) return NoteMark::SlurEnd;
-  if (tz::EqualsNoCase(slurTie, "Lb")) return NoteMark::LegatoBegin;
-  if (tz::EqualsNoCase(slurTie, "Le")) return NoteMark::LegatoEnd;
-  return NoteMark::None;
+// The decoder hands over only the four marks (any case) or nothing.
+NoteMark MarkOf(std::string_view slurTie) {
+  if (slurTie.size() != 2) return NoteMark::None;
+  const bool begin = slurTie[1] == 'b' || slurTie[1] == 'B';
+  if (slurTie[0] == 'S' || slurTie[0] == 's') return begin ? NoteMark::SlurBegin : NoteMark::SlurEnd;
+  return begin ? NoteMark::LegatoBegin : NoteMark::LegatoEnd;
 }
+
+bool IsNothing(std::string_view f) { return f.size() == 1 && (f[0] == 'x' || f[0] == 'X'); }
 
 }  // namespace
 
@@ -205,21 +207,21 @@ void LineReader::ReadRepeatEnd(int i) {
 bool LineReader::ReadNotes(int i, const std::string& s) {
   // The fields as views into the line, in a buffer kept from line to line.
   fields_.clear();
-  for (size_t start = 0;;) {
-    const size_t slash = s.find('/', start);
-    fields_.push_back(
-        std::string_view(s).substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
+  const std::string_view line = s;
+  size_t from = 0;
+  for (size_t k = 0; k < line.size(); ++k) {
+    if (line[k] != '/') continue;
+    fields_.push_back(line.substr(from, k - from));
+    from = k + 1;
   }
+  fields_.push_back(line.substr(from));
   if (static_cast<int>(fields_.size()) != voices_) return false;
   const int r = grid_.NewRow();
   int l = 0;
   int64_t sum = 0;
   for (int v = 1; v <= voices_; ++v) {
     try {
-      field_.assign(TrimmedSpaces(fields_[v - 1]));
-      ReadVoice(i, r, v, field_, l, sum);
+      ReadVoice(i, r, v, TrimmedSpaces(fields_[v - 1]), l, sum);
     } catch (const std::exception& e) {
       if (!onVoiceError || !onVoiceError(e)) throw PlaybackAborted{};
       SongEvent& cell = grid_.Cell(r, v);
@@ -255,9 +257,9 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   return true;
 }
 
-void LineReader::ReadVoice(int i, int r, int v, const std::string& f, int& l, int64_t& sum) {
+void LineReader::ReadVoice(int i, int r, int v, std::string_view f, int& l, int64_t& sum) {
   SongEvent& cell = grid_.Cell(r, v);
-  if (tz::EqualsNoCase(f, "x")) {
+  if (IsNothing(f)) {
     cell.Note = kNothing;
     return;
   }
@@ -267,11 +269,10 @@ void LineReader::ReadVoice(int i, int r, int v, const std::string& f, int& l, in
     cell.EndingGroup = endingGroupCount_;
     cell.EndingIndex = endingIndex_;
   }
-  std::string SlurTie, NoteAndOct;
-  int16_t NoteInt = 0, k2 = 1, Dots = 0;
-  bool Triplet = false;
-  song::GetNoteAndDur(f, SlurTie, thisDur_, NoteInt, k2, Dots, Triplet, bridge_, false, NoteAndOct);
-  cell.Mark = MarkOf(SlurTie);
+  const song::NoteToken token = song::DecodeNote(f, thisDur_, bridge_, false);
+  const int16_t k2 = token.k2, Dots = token.Dots;
+  const bool Triplet = token.Triplet;
+  cell.Mark = MarkOf(token.SlurTie);
   if (cell.Mark == NoteMark::SlurBegin) ++markCount_[v].Slur;
   if (cell.Mark == NoteMark::SlurEnd) --markCount_[v].Slur;
   if (cell.Mark == NoteMark::LegatoBegin) ++markCount_[v].Legato;
@@ -302,7 +303,7 @@ void LineReader::ReadVoice(int i, int r, int v, const std::string& f, int& l, in
   } else {
     voiceClock_[v].Started = true;
   }
-  cell.Note = NoteInt;
+  cell.Note = token.NoteInt;
   cell.Bridge = bridge_;
 
   const int column = 1 + velocityColumn_[v];

@@ -74,7 +74,7 @@ class LineReader {
   void ReadEnding(const std::string& s);
   void ReadRepeatEnd(int i);
   bool ReadNotes(int i, const std::string& s);
-  void ReadVoice(int i, int row, int v, const std::string& f, int& l, int64_t& sum);
+  void ReadVoice(int i, int row, int v, std::string_view f, int& l, int64_t& sum);
 
   midi::State& state_;
   EventGrid& grid_;
@@ -97,7 +97,6 @@ class LineReader {
   int16_t pendingRepeatCount_ = 0;
   // Buffers reused from line to line, so a note line allocates nothing.
   std::vector<std::string_view> fields_;
-  std::string field_;
   std::vector<int32_t> nextTime_;
   std::string noteValueText_;  // the note value last read, and its number
   double noteValue_ = 0;

@@ -4,8 +4,6 @@
 #include <array>
 #include <cctype>
 
-#include "common/TextUtil.h"
-
 namespace song {
 namespace {
 
@@ -14,7 +12,7 @@ constexpr std::array<std::string_view, 12> kSharpNames = {"C",  "C#", "D",  "D#"
 
 bool IsDurationChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'T' || c == 't'; }
 
-bool IsMark(const std::string& token) {
+bool IsMark(std::string_view token) {
   // "Sb", "Se", "Lb" or "Le" in any case, told without a comparison per name.
   if (token.size() < 2) return false;
   const char first = token[0], second = token[1];
@@ -42,77 +40,118 @@ int16_t DefaultBridge(int16_t note) {
   return 3;
 }
 
-}  // namespace
-
-size_t DurationEnd(const std::string& temp3) {
-  size_t p = IsMark(temp3) ? 2 : 0;
-  while (p < temp3.size() && IsDurationChar(temp3[p])) ++p;
-  return p;
+// How many characters of a pitch the note name (letter and accidental) takes: up to the first
+// "#", else up to the end of the first "bb" (any case), else up to the first "b", else one.
+// Plain loops: pitches are a few characters long.
+size_t NameLength(std::string_view temp) {
+  const size_t n = temp.size();
+  for (size_t i = 0; i < n; ++i)
+    if (temp[i] == '#') return i + 1;
+  auto isB = [](char c) { return c == 'b' || c == 'B'; };
+  size_t firstB = n;
+  for (size_t i = 0; i < n; ++i) {
+    if (!isB(temp[i])) continue;
+    if (i + 1 < n && isB(temp[i + 1])) return i + 2;
+    if (firstB == n) firstB = i;
+  }
+  if (firstB < n) return firstB + 1;
+  return std::min<size_t>(1, n);
 }
 
-void GetNoteAndDur(const std::string& temp3, std::string& SlurTie, std::string& ThisDur, int16_t& NoteInt, int16_t& k2,
-                   int16_t& Dots, bool& Triplet, int16_t& Bridge, bool MonoDur, std::string& NoteAndOct) {
-  const size_t start = IsMark(temp3) ? 2 : 0;
-  SlurTie.assign(temp3, 0, start);
-  const size_t p = DurationEnd(temp3);  // 0-based index right after the duration run
-  // A token without a duration keeps the one before.
-  if (p > start) ThisDur.assign(temp3, start, p - start);
-  const std::string& duration = ThisDur;
-
-  Triplet = std::any_of(duration.begin(), duration.end(), [](char c) { return c == 'T' || c == 't'; });
-  k2 = Triplet ? 2 : 1;
-  const size_t dot = duration.find('.', static_cast<size_t>(k2 - 1));
-  Dots = dot == std::string::npos ? 0 : static_cast<int16_t>(duration.size() - dot);
-  if (MonoDur) return;
-
-  if (p < temp3.size() && (temp3[p] == 'R' || temp3[p] == 'r')) {
-    NoteInt = -1;
-    return;
-  }
-  const char last = temp3.empty() ? '\0' : temp3.back();
-  const bool hasBridge = last >= '1' && last <= '9';
-  // The bridge digit is taken before the pitch, so a token without pitch still passes it on.
-  if (hasBridge) Bridge = static_cast<int16_t>(last - '0');
-  const size_t pitchEnd = hasBridge ? temp3.size() - 1 : temp3.size();
-  if (pitchEnd < p) throw NotationError("Token has neither pitch nor rest: " + temp3);
-
-  NoteAndOct = ConvertNote(std::string_view(temp3).substr(p, pitchEnd - p));
-  NoteInt = ConvertNote2Int(NoteAndOct);
-  if (!hasBridge) Bridge = DefaultBridge(NoteInt);
-}
-
-std::string ConvertNote(std::string_view temp) {
-  // a = how many characters the note name (letter and accidental) takes.
-  size_t a;
-  if (const size_t sharp = temp.find('#'); sharp != std::string::npos) {
-    a = sharp + 1;
-  } else if (const size_t bb = tz::FindNoCase(temp, "bb"); bb != 0) {
-    a = bb + 1;
-  } else if (const auto b = std::find_if(temp.begin(), temp.end(), [](char c) { return c == 'b' || c == 'B'; });
-             b != temp.end()) {
-    a = static_cast<size_t>(b - temp.begin()) + 1;
-  } else {
-    a = 1;
-  }
-  a = std::min(a, temp.size());
+// The octave the marks after the name give: 4, one up per "+" and one down per "-".
+int OctaveAfter(std::string_view temp, size_t a) {
   int octave = 4;
   for (size_t i = a; i < temp.size(); ++i) {
     if (temp[i] == '+') ++octave;
     else if (temp[i] == '-') --octave;
     else break;
   }
+  return octave;
+}
+
+int LeadingDigit(int n) {
+  while (n >= 10) n /= 10;
+  return n;
+}
+
+}  // namespace
+
+size_t DurationEnd(std::string_view temp3) {
+  size_t p = IsMark(temp3) ? 2 : 0;
+  while (p < temp3.size() && IsDurationChar(temp3[p])) ++p;
+  return p;
+}
+
+NoteToken DecodeNote(std::string_view token, std::string& ThisDur, int16_t& Bridge, bool MonoDur) {
+  NoteToken t;
+  const size_t start = IsMark(token) ? 2 : 0;
+  t.SlurTie = token.substr(0, start);
+  const size_t p = DurationEnd(token);  // 0-based index right after the duration run
+  // A token without a duration keeps the one before; most tokens repeat it, so it is copied only
+  // when it changes.
+  if (p > start) {
+    const std::string_view written = token.substr(start, p - start);
+    if (std::string_view(ThisDur) != written) ThisDur.assign(written);
+  }
+  const std::string_view duration = ThisDur;
+
+  for (char c : duration)
+    if (c == 'T' || c == 't') t.Triplet = true;
+  t.k2 = t.Triplet ? 2 : 1;
+  for (size_t i = static_cast<size_t>(t.k2 - 1); i < duration.size(); ++i) {
+    if (duration[i] != '.') continue;
+    t.Dots = static_cast<int16_t>(duration.size() - i);
+    break;
+  }
+  if (MonoDur) return t;
+
+  if (p < token.size() && (token[p] == 'R' || token[p] == 'r')) {
+    t.NoteInt = -1;
+    return t;
+  }
+  const char last = token.empty() ? '\0' : token.back();
+  const bool hasBridge = last >= '1' && last <= '9';
+  // The bridge digit is taken before the pitch, so a token without pitch still passes it on.
+  if (hasBridge) Bridge = static_cast<int16_t>(last - '0');
+  const size_t pitchEnd = hasBridge ? token.size() - 1 : token.size();
+  if (pitchEnd < p) throw NotationError("Token has neither pitch nor rest: " + std::string(token));
+
+  t.Pitch = token.substr(p, pitchEnd - p);
+  t.NoteInt = PitchNumber(t.Pitch);
+  if (!hasBridge) Bridge = DefaultBridge(t.NoteInt);
+  return t;
+}
+
+std::string ConvertNote(std::string_view temp) {
+  const size_t a = NameLength(temp);
+  const int octave = OctaveAfter(temp, a);
   std::string name(temp.substr(0, a));
   if (octave >= 0 && octave <= 9) name += static_cast<char>('0' + octave);
   else name += std::to_string(octave);
   return name;
 }
 
-int16_t ConvertNote2Int(const std::string& temp) {
+int16_t ConvertNote2Int(std::string_view temp) {
   size_t digit = 0;
   while (digit < temp.size() && !std::isdigit(static_cast<unsigned char>(temp[digit]))) ++digit;
-  if (digit == temp.size()) throw NotationError("Note name without octave: " + temp);
+  if (digit == temp.size()) throw NotationError("Note name without octave: " + std::string(temp));
   const int octave = temp[digit] - '0';
-  return static_cast<int16_t>((octave + 1) * 12 + PitchClass(std::string_view(temp).substr(0, digit)));
+  return static_cast<int16_t>((octave + 1) * 12 + PitchClass(temp.substr(0, digit)));
+}
+
+int16_t PitchNumber(std::string_view pitch) {
+  // The number is read from the name ConvertNote would build: the first digit in it is the
+  // octave, and the letters before that digit are the pitch class.
+  const size_t a = NameLength(pitch);
+  const std::string_view name = pitch.substr(0, a);
+  for (size_t d = 0; d < name.size(); ++d)
+    if (name[d] >= '0' && name[d] <= '9')
+      return static_cast<int16_t>((name[d] - '0' + 1) * 12 + PitchClass(name.substr(0, d)));
+  const int octave = OctaveAfter(pitch, a);
+  // The octave's own text follows the name; a negative one starts with "-", which makes the
+  // letters before the digit no pitch name.
+  if (octave < 0) return static_cast<int16_t>((LeadingDigit(-octave) + 1) * 12);
+  return static_cast<int16_t>((LeadingDigit(octave) + 1) * 12 + PitchClass(name));
 }
 
 double Convert2SecsPerWholeNote(int16_t NotesPerMin2, int16_t OneBeatNote2) {

@@ -86,10 +86,7 @@ std::string DurationName(int16_t noteValue) {
 }
 
 ChordDisplay ChordDisplayLine(const std::string& line, ChordLineState& state) {
-  std::string slurTie, noteAndOct;
-  int16_t noteInt = 0, k2 = 0, dots = 0;
-  bool triplet = false;
-  GetNoteAndDur(line, slurTie, state.ThisDur, noteInt, k2, dots, triplet, state.Bridge, true, noteAndOct);
+  const int16_t dots = DecodeNote(line, state.ThisDur, state.Bridge, true).Dots;
 
   const int16_t noteValue = tz::ToInt16(tz::LeadingNumber(state.ThisDur));
   std::string text = DurationName(noteValue);

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <string>
+
 #include "song/Notation.h"
 
 namespace {
 
 using song::ConvertNote;
 using song::ConvertNote2Int;
-using song::GetNoteAndDur;
+using song::DecodeNote;
+using song::NoteToken;
+using song::PitchNumber;
 
 struct TokenCase {
   const char* token;
@@ -16,14 +22,14 @@ struct TokenCase {
   int k2;
   int dots;
   int noteInt;
-  const char* noteAndOct;  // "unchanged" means the seed value stays
+  const char* noteAndOct;  // the pitch's name; "" for a rest
   int bridge;              // the seed is 77, so a kept value is visible
 };
 
 constexpr int kSeedBridge = 77;
-constexpr const char* kSeedName = "unchanged";
+constexpr const char* kSeedName = "";
 
-TEST(GetNoteAndDur, DecodesTheTokenTable) {
+TEST(DecodeNote, DecodesTheTokenTable) {
   const TokenCase cases[] = {
       {"16A#++", "", "16", false, 1, 0, 94, "A#6", 1},
       {"8.C3", "", "8.", false, 1, 1, 60, "C4", 3},
@@ -43,34 +49,55 @@ TEST(GetNoteAndDur, DecodesTheTokenTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);
-    std::string slurTie = "?", thisDur = "4", noteAndOct = kSeedName;
-    int16_t noteInt = 999, k2 = 0, dots = 9, bridge = kSeedBridge;
-    bool triplet = !c.triplet;
-    GetNoteAndDur(c.token, slurTie, thisDur, noteInt, k2, dots, triplet, bridge, false, noteAndOct);
-    EXPECT_EQ(slurTie, c.slurTie);
+    std::string thisDur = "4";
+    int16_t bridge = kSeedBridge;
+    const NoteToken t = DecodeNote(c.token, thisDur, bridge, false);
+    EXPECT_EQ(t.SlurTie, c.slurTie);
     EXPECT_EQ(thisDur, c.thisDur);
-    EXPECT_EQ(triplet, c.triplet);
-    EXPECT_EQ(k2, c.k2);
-    EXPECT_EQ(dots, c.dots);
-    EXPECT_EQ(noteInt, c.noteInt);
-    EXPECT_EQ(noteAndOct, c.noteAndOct);
+    EXPECT_EQ(t.Triplet, c.triplet);
+    EXPECT_EQ(t.k2, c.k2);
+    EXPECT_EQ(t.Dots, c.dots);
+    EXPECT_EQ(t.NoteInt, c.noteInt);
+    EXPECT_EQ(t.NoteInt == -1 ? std::string() : ConvertNote(t.Pitch), c.noteAndOct);
     EXPECT_EQ(bridge, c.bridge);
   }
 }
 
-TEST(GetNoteAndDur, MonoDurDecodesOnlyMarkAndDuration) {
-  std::string slurTie, thisDur = "8", noteAndOct = "keep";
-  int16_t noteInt = 5, k2 = 0, dots = 0, bridge = 7;
-  bool triplet = true;
-  GetNoteAndDur("4C/E/G", slurTie, thisDur, noteInt, k2, dots, triplet, bridge, true, noteAndOct);
+TEST(DecodeNote, MonoDurDecodesOnlyMarkAndDuration) {
+  std::string thisDur = "8";
+  int16_t bridge = 7;
+  const NoteToken t = DecodeNote("4C/E/G", thisDur, bridge, true);
   EXPECT_EQ(thisDur, "4");
-  EXPECT_FALSE(triplet);
-  EXPECT_EQ(noteInt, 5);
+  EXPECT_FALSE(t.Triplet);
+  EXPECT_EQ(t.NoteInt, 0);
   EXPECT_EQ(bridge, 7);
-  EXPECT_EQ(noteAndOct, "keep");
+  EXPECT_TRUE(t.Pitch.empty());
 }
 
-TEST(GetNoteAndDur, FailsOnADurationWithoutPitch) {
+// A token without a duration of its own takes the one carried from the token before, with its
+// triplet mark and dots.
+TEST(DecodeNote, CarriesTheDurationOfTheTokenBefore) {
+  std::string thisDur = "4";
+  int16_t bridge = 0;
+  const char* tokens[] = {"t8.C", "D", "SeE", "16F", "G"};
+  const struct {
+    const char* thisDur;
+    bool triplet;
+    int dots;
+    int noteInt;
+  } expected[] = {
+      {"t8.", true, 1, 60}, {"t8.", true, 1, 62}, {"t8.", true, 1, 64}, {"16", false, 0, 65}, {"16", false, 0, 67}};
+  for (size_t k = 0; k < std::size(tokens); ++k) {
+    SCOPED_TRACE(tokens[k]);
+    const NoteToken t = DecodeNote(tokens[k], thisDur, bridge, false);
+    EXPECT_EQ(thisDur, expected[k].thisDur);
+    EXPECT_EQ(t.Triplet, expected[k].triplet);
+    EXPECT_EQ(t.Dots, expected[k].dots);
+    EXPECT_EQ(t.NoteInt, expected[k].noteInt);
+  }
+}
+
+TEST(DecodeNote, FailsOnADurationWithoutPitch) {
   // The duration and the bridge digit are decoded before the pitch fails, so they come back set.
   struct Case {
     const char* token;
@@ -79,12 +106,9 @@ TEST(GetNoteAndDur, FailsOnADurationWithoutPitch) {
   };
   const Case cases[] = {{"8", "8", 8}, {"16", "16", 6}, {"Sb4", "4", 4}, {"T83", "T83", 3}};
   for (const Case& c : cases) {
-    std::string slurTie, thisDur = "4", noteAndOct;
-    int16_t noteInt = 0, k2 = 0, dots = 0, bridge = 0;
-    bool triplet = false;
-    EXPECT_THROW(GetNoteAndDur(c.token, slurTie, thisDur, noteInt, k2, dots, triplet, bridge, false, noteAndOct),
-                 song::NotationError)
-        << c.token;
+    std::string thisDur = "4";
+    int16_t bridge = 0;
+    EXPECT_THROW(DecodeNote(c.token, thisDur, bridge, false), song::NotationError) << c.token;
     EXPECT_EQ(thisDur, c.thisDur) << c.token;
     EXPECT_EQ(bridge, c.bridge) << c.token;
   }
@@ -108,6 +132,38 @@ TEST(ConvertNote2Int, NoteNumbers) {
   for (const auto& [in, out] : cases) EXPECT_EQ(ConvertNote2Int(in), out) << in;
   EXPECT_THROW(ConvertNote2Int("C"), song::NotationError);
   EXPECT_THROW(ConvertNote2Int(""), song::NotationError);
+}
+
+// The number is read without building the name, so it must be the name's number for every pitch
+// text: digits inside the name, octaves past 9 and below 0, several accidentals, junk.
+TEST(PitchNumber, EqualsTheNumberOfTheName) {
+  const std::pair<const char*, int> cases[] = {
+      {"C", 60},       {"A#++", 94}, {"Bb--", 46},       {"C-----", 24}, {"C----------", 84},
+      {"G++++++", 31}, {"A3b", 57},  {"", 60},           {"bb", 70},     {"x#9", 60},
+      {"Db+", 73},     {"e#", 60},   {"C+++++++++", 24}, {"F#0-", 66},   {"7b", 96},
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(PitchNumber(in), out) << in;
+    EXPECT_EQ(PitchNumber(in), ConvertNote2Int(ConvertNote(in))) << in;
+  }
+  // Every text of up to five characters over the characters that mean something in a pitch.
+  const std::string alphabet = "Cb#B+-3x";
+  std::string text;
+  std::function<void(size_t)> all = [&](size_t left) {
+    ASSERT_EQ(PitchNumber(text), ConvertNote2Int(ConvertNote(text))) << text;
+    if (left == 0) return;
+    for (char c : alphabet) {
+      text.push_back(c);
+      all(left - 1);
+      text.pop_back();
+    }
+  };
+  all(5);
+  for (int n = 0; n < 14; ++n) {
+    const std::string up = "D" + std::string(static_cast<size_t>(n), '+'), down = "D" + std::string(n, '-');
+    EXPECT_EQ(PitchNumber(up), ConvertNote2Int(ConvertNote(up))) << up;
+    EXPECT_EQ(PitchNumber(down), ConvertNote2Int(ConvertNote(down))) << down;
+  }
 }
 
 TEST(Convert2SecsPerWholeNote, LengthOfAWholeNote) {

@@ -28,12 +28,11 @@ void CheckNoteLine(const std::string& line, int16_t voices, std::string& thisDur
   for (size_t v = 0; v < fields.size(); ++v) {
     const std::string field = tz::TrimSpaces(fields[v]);
     if (tz::EqualsNoCase(field, "x")) continue;
-    std::string slurTie, noteAndOct;
-    int16_t noteInt = 0, k2 = 0, dots = 0, bridge = 0;
-    bool triplet = false;
-    ASSERT_NO_THROW(song::GetNoteAndDur(field, slurTie, thisDur, noteInt, k2, dots, triplet, bridge, false, noteAndOct))
-        << field;
-    EXPECT_TRUE(noteInt == -1 || (noteInt >= 21 && noteInt <= 108)) << field;
+    int16_t bridge = 0;
+    song::NoteToken t;
+    ASSERT_NO_THROW(t = song::DecodeNote(field, thisDur, bridge, false)) << field;
+    const std::string slurTie(t.SlurTie);
+    EXPECT_TRUE(t.NoteInt == -1 || (t.NoteInt >= 21 && t.NoteInt <= 108)) << field;
     if (tz::EqualsNoCase(slurTie, "Sb")) ++slurs[static_cast<int>(v) * 2];
     if (tz::EqualsNoCase(slurTie, "Se")) --slurs[static_cast<int>(v) * 2];
     if (tz::EqualsNoCase(slurTie, "Lb")) ++slurs[static_cast<int>(v) * 2 + 1];

@@ -16,12 +16,13 @@ int FuzzNoteToken(const uint8_t* data, size_t size) {
   std::string ThisDur = cut == std::string::npos ? "4" : rest.substr(0, cut);
   const std::string token = cut == std::string::npos ? rest : rest.substr(cut + 1);
 
-  std::string SlurTie, NoteAndOct;
-  int16_t NoteInt = 0, k2 = 1, Dots = 0, Bridge = 0;
-  bool Triplet = false;
+  int16_t Bridge = 0;
   try {
-    song::GetNoteAndDur(token, SlurTie, ThisDur, NoteInt, k2, Dots, Triplet, Bridge, monoDur, NoteAndOct);
-    (void)song::MidiNoteName(NoteInt);
+    const song::NoteToken t = song::DecodeNote(token, ThisDur, Bridge, monoDur);
+    (void)song::MidiNoteName(t.NoteInt);
+    FuzzCheck(t.SlurTie.size() + t.Pitch.size() <= token.size(), "token parts longer than the token");
+    if (!monoDur && t.NoteInt != -1)
+      FuzzCheck(t.NoteInt == song::ConvertNote2Int(song::ConvertNote(t.Pitch)), "pitch number differs from its name");
   } catch (const std::exception&) {
     // A token that cannot be decoded is reported by the callers; only crashes count here.
   }
