@@ -127,7 +127,7 @@ int LineReader::NewEvent(int i) {
 }
 
 void LineReader::ReadTimeSig(int i, const std::string& s) {
-  SongEvent& e = grid_.Cell(NewEvent(i), 1);
+  EventDetails& e = grid_.Cell(NewEvent(i), 1).EditDetails();
   const auto parts = tz::Split(s.size() > 6 ? s.substr(6) : "", '/');
   if (parts.size() < 2) throw RunTimeError(kSubscriptOutOfRange);
   e.Value = tz::ToInt32(tz::LeadingNumber(tz::TrimSpaces(parts[0])));
@@ -138,7 +138,7 @@ void LineReader::ReadTimeSig(int i, const std::string& s) {
 
 void LineReader::ReadKeyOrMark(int i, const std::string& s) {
   SongEvent& e = grid_.Cell(NewEvent(i), 1);
-  e.Text = s.size() >= 2 ? s.substr(1, s.size() - 2) : "";
+  e.EditDetails().Text = s.size() >= 2 ? s.substr(1, s.size() - 2) : "";
 }
 
 void LineReader::ReadTempo(int i, const std::string& line) {
@@ -153,7 +153,7 @@ void LineReader::ReadTempo(int i, const std::string& line) {
   const int16_t pace = tz::ToInt16(tz::LeadingNumber(std::string_view(s).substr(p2 + 1)));
   if (beat == 0 || pace == 0) throw RunTimeError(kDivisionByZero);
   secsPerWholeNote_ = song::Convert2SecsPerWholeNote(pace, beat);
-  SongEvent& e = grid_.Cell(NewEvent(i), 1);
+  EventDetails& e = grid_.Cell(NewEvent(i), 1).EditDetails();
   e.Value = tz::ToInt32(tz::RoundHalfEven(60000000.0 / (4.0 / beat * pace)));
   e.Text = DropLast(s).substr(p1);
 }
@@ -169,7 +169,7 @@ void LineReader::ReadVoiceDynamic(const std::string& s) {
 }
 
 void LineReader::ReadMidi(int i, const std::string& s) {
-  SongEvent& e = grid_.Cell(NewEvent(i), 1);
+  EventDetails& e = grid_.Cell(NewEvent(i), 1).EditDetails();
   const auto words = tz::Split(DropLast(s), ' ');
   e.MidiStatus = tz::ToInt32(tz::LeadingNumber(Word(words, 1)));
   e.MidiData1 = tz::ToInt32(tz::LeadingNumber(Word(words, 2)));
@@ -179,7 +179,7 @@ void LineReader::ReadMidi(int i, const std::string& s) {
 void LineReader::ReadRepeatStart(int i, const std::string& s) {
   const int r = NewEvent(i);
   const int16_t n = CountAfterBlank(s);
-  grid_.Cell(r, 1).RepeatCount = n;
+  grid_.Cell(r, 1).EditDetails().RepeatCount = n;
   pendingRepeatCount_ = n;
   if (repeatDepth_ + 1 > kMaxRepeatDepth) throw RunTimeError(kSubscriptOutOfRange);
   ++repeatDepth_;
@@ -192,14 +192,14 @@ void LineReader::ReadEnding(const std::string& s) {
   if (e == 1) {
     if (repeatDepth_ < 1 || repeatDepth_ > kMaxRepeatDepth) throw RunTimeError(kSubscriptOutOfRange);
     ++endingGroupCount_;
-    grid_.Cell(openRepeatRow_[repeatDepth_], 1).EndingGroup = endingGroupCount_;
+    grid_.Cell(openRepeatRow_[repeatDepth_], 1).EditDetails().EndingGroup = endingGroupCount_;
   }
   ++endingIndex_;
   pendingEnding_ = e;
 }
 
 void LineReader::ReadRepeatEnd(int i) {
-  grid_.Cell(NewEvent(i), 1).RepeatEnd = -1;
+  grid_.Cell(NewEvent(i), 1).EditDetails().RepeatEnd = -1;
   // An end with no open repeat leaves the depth at 0; playing it shows the problem message.
   if (repeatDepth_ > 0) --repeatDepth_;
 }
@@ -264,10 +264,11 @@ void LineReader::ReadVoice(int i, int r, int v, std::string_view f, int& l, int6
     return;
   }
   cell.Line = i;
-  cell.Ending = pendingEnding_;
   if (pendingEnding_ != 0) {
-    cell.EndingGroup = endingGroupCount_;
-    cell.EndingIndex = endingIndex_;
+    EventDetails& d = cell.EditDetails();
+    d.Ending = pendingEnding_;
+    d.EndingGroup = endingGroupCount_;
+    d.EndingIndex = endingIndex_;
   }
   const song::NoteToken token = song::DecodeNote(f, thisDur_, bridge_, false);
   const int16_t k2 = token.k2, Dots = token.Dots;

@@ -121,29 +121,30 @@ Player::Outcome Player::HandleEntry(int& p) {
     playingEntry_ = p;
     if (p > timeline_.Count() || playState_ == kStopRequested) return Outcome::End;
     const TimelineEvent& E = timeline_.at(p);
-    if (E.TimeSigPower > 0) {
-      metaRecords_.Add(clock_.timeGetTime(), RecordMetaTime, state_.RecordTicksPerMs, E.Value, E.TimeSigPower, "");
+    const EventDetails& D = E.Details();
+    if (D.TimeSigPower > 0) {
+      metaRecords_.Add(clock_.timeGetTime(), RecordMetaTime, state_.RecordTicksPerMs, D.Value, D.TimeSigPower, "");
       return Outcome::Wait;
     }
-    if (E.Value > 0) {
-      metaRecords_.Add(clock_.timeGetTime(), RecordMetaTime, state_.RecordTicksPerMs, E.Value, E.TimeSigPower, E.Text);
+    if (D.Value > 0) {
+      metaRecords_.Add(clock_.timeGetTime(), RecordMetaTime, state_.RecordTicksPerMs, D.Value, D.TimeSigPower, D.Text);
       if (TempoAsMeta && state_.Midifile1)
         state_.RecordTicksPerMs = static_cast<float>(static_cast<int16_t>(state_.Midifile1->Division()) /
-                                                     static_cast<double>(E.Value) * 1000);
+                                                     static_cast<double>(D.Value) * 1000);
       return Outcome::Wait;
     }
-    if (!E.Text.empty()) {
-      metaRecords_.Add(clock_.timeGetTime(), RecordMetaTime, state_.RecordTicksPerMs, 0, 0, E.Text);
+    if (!D.Text.empty()) {
+      metaRecords_.Add(clock_.timeGetTime(), RecordMetaTime, state_.RecordTicksPerMs, 0, 0, D.Text);
       return Outcome::Wait;
     }
-    if (E.RepeatCount > 0) {
+    if (D.RepeatCount > 0) {
       repeats_.Open(p, E);
       return Outcome::Wait;
     }
-    if (active_.OutputReady && E.MidiStatus > 0) {
+    if (active_.OutputReady && D.MidiStatus > 0) {
       // A "[Midi" line: its numbers exactly as written.
-      Send(midi::ShortMsg{E.MidiStatus, E.MidiData1, E.MidiData2});
-      if (E.MidiStatus >= 192 && E.MidiStatus <= 207) state_.ProgramsDirty = true;
+      Send(midi::ShortMsg{D.MidiStatus, D.MidiData1, D.MidiData2});
+      if (D.MidiStatus >= 192 && D.MidiStatus <= 207) state_.ProgramsDirty = true;
       return Outcome::Wait;
     }
     switch (repeats_.Jump(p, timeline_)) {

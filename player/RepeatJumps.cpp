@@ -7,7 +7,7 @@ namespace player {
 void RepeatJumps::Open(int p, const TimelineEvent& E) {
   if (depth_ + 1 > kMaxRepeatDepth) throw RunTimeError(kSubscriptOutOfRange);
   ++depth_;
-  stack_[static_cast<size_t>(depth_)] = RepeatFrame{p + 1, E.RepeatCount, 0, E.EndingGroup, 0, 1};
+  stack_[static_cast<size_t>(depth_)] = RepeatFrame{p + 1, E.Details().RepeatCount, 0, E.Details().EndingGroup, 0, 1};
 }
 
 RepeatJumps::Next RepeatJumps::Problem(int32_t line, bool notEnoughEndings) {
@@ -19,13 +19,14 @@ RepeatJumps::Next RepeatJumps::Problem(int32_t line, bool notEnoughEndings) {
 RepeatJumps::Next RepeatJumps::Jump(int& p, const Timeline& timeline) {
   if (depth_ < 0) throw RunTimeError(kSubscriptOutOfRange);
   const TimelineEvent& E = timeline.at(p);
+  const EventDetails& D = E.Details();
   RepeatFrame& F = stack_[static_cast<size_t>(depth_)];
-  if ((F.Pass != 0 && E.Ending > F.Pass) || E.RepeatEnd == -1) {
+  if ((F.Pass != 0 && D.Ending > F.Pass) || D.RepeatEnd == -1) {
     // The end of a pass.
     if (depth_ == 0) return Problem(E.Line, false);
     if (F.Pass == 0) F.Pass = 1;
     ++F.Pass;
-    if (E.RepeatEnd == -1) {
+    if (D.RepeatEnd == -1) {
       // A body that never waits would replay in no time: its passes are over at once.
       if (F.Pass > F.RepeatCount || !timeline.WaitsBetween(F.StartIndex, p)) {
         --depth_;
@@ -38,7 +39,7 @@ RepeatJumps::Next RepeatJumps::Jump(int& p, const Timeline& timeline) {
     p = F.StartIndex;
     return Next::Again;
   }
-  if (E.Ending != 1) return Next::Play;
+  if (D.Ending != 1) return Next::Play;
   // The first alternate ending leads to the ending of this pass.
   const int remembered = p;
   p = timeline.EndingStart(F.EndingGroup, F.NextEnding);

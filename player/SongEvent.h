@@ -1,9 +1,9 @@
 #pragma once
-// One cell of EventGrid (a voice of a read line) and one entry of the Timeline. Kept small: a
-// long song has one per note in the grid and again in the Timeline.
+// One cell of EventGrid (a voice of a read line) and one entry of the Timeline. Kept small (32
+// bytes): a long song has one per note in the grid, which the Timeline is then built in.
 #include <cstdint>
 
-#include "player/EventText.h"
+#include "player/EventDetails.h"
 
 namespace player {
 
@@ -16,23 +16,18 @@ inline constexpr int16_t kNothing = -3;    // an "x" field, or voices 2 and up o
 enum class NoteMark : int8_t { None, SlurBegin, SlurEnd, LegatoBegin, LegatoEnd };
 
 struct SongEvent {
-  EventText Text;        // first, so the 16-bit fields leave room at the end for TimelineEvent's
+  // A directive's values and ending marks: all zero for a plain note.
+  const EventDetails& Details() const { return details_.get(); }
+  EventDetails& EditDetails() { return details_.edit(); }
+  bool HasDetails() const { return !details_.empty(); }
+
+  DetailsSlot details_;  // first, so the 16-bit fields leave room at the end for TimelineEvent's
   int32_t Time = 0;      // ms from the start of the range, scaled by the speed
   int32_t Duration = 0;  // ms, scaled by the speed
   int32_t Line = 0;      // list index of the line
-  int32_t EndingGroup = 0;
-  int32_t EndingIndex = 0;
-  int32_t MidiStatus = 0;
-  int32_t MidiData1 = 0;
-  int32_t MidiData2 = 0;
-  int32_t Value = 0;  // tempo: us per quarter; time signature: upper number
   int16_t Note = 0;
   int16_t Bridge = 0;
-  int16_t RepeatCount = 0;
-  int16_t RepeatEnd = 0;
-  int16_t Ending = 0;
   int16_t Velocity = 0;
-  int16_t TimeSigPower = 0;  // time signature: lower number as a power of two
   NoteMark Mark = NoteMark::None;
 };
 
@@ -41,5 +36,10 @@ struct TimelineEvent : SongEvent {
   int16_t Voice = 1;
   int16_t ForceOff = 0;  // -1 on voice-end entries
 };
+
+#if defined(__GNUC__)
+// The base's tail padding holds Voice and ForceOff (the GCC/Clang layout of a non-POD base).
+static_assert(sizeof(TimelineEvent) == 32, "a Timeline entry is 32 bytes");
+#endif
 
 }  // namespace player

@@ -31,13 +31,14 @@ TimelineEvent& Timeline::Append(TimelineEvent&& e) {
 void Timeline::OneEndingMarkPerLine() {
   std::map<int32_t, int> keeper;
   for (int i = 1; i <= Count(); ++i) {
-    if (entries_[i].Ending == 0) continue;
+    if (!entries_[i].HasDetails() || entries_[i].Details().Ending == 0) continue;
     keeper.emplace(entries_[i].Line, i);
   }
   if (keeper.empty()) return;
   for (int i = 1; i <= Count(); ++i) {
+    if (!entries_[i].HasDetails()) continue;  // no ending mark to clear
     auto it = keeper.find(entries_[i].Line);
-    if (it != keeper.end() && it->second != i) entries_[i].Ending = 0;
+    if (it != keeper.end() && it->second != i) entries_[i].EditDetails().Ending = 0;
   }
 }
 
@@ -112,11 +113,12 @@ bool Timeline::Build(EventGrid&& grid, int itemCount, bool wholeSong, const Pend
     mark.Note = kDirective;
     mark.Voice = 1;
     mark.Line = itemCount - 1;
-    mark.RepeatCount = pending.RepeatCount;
-    mark.Ending = pending.Ending;
+    EventDetails& d = mark.EditDetails();
+    d.RepeatCount = pending.RepeatCount;
+    d.Ending = pending.Ending;
     if (pending.Ending != 0) {
-      mark.EndingGroup = pending.EndingGroupCount;
-      mark.EndingIndex = pending.EndingIndex;
+      d.EndingGroup = pending.EndingGroupCount;
+      d.EndingIndex = pending.EndingIndex;
     }
     try {
       Append(std::move(mark));
@@ -125,7 +127,8 @@ bool Timeline::Build(EventGrid&& grid, int itemCount, bool wholeSong, const Pend
     }
   }
   for (int i = 1; i <= Count(); ++i) {
-    const TimelineEvent& e = entries_[i];
+    if (!entries_[i].HasDetails()) continue;
+    const EventDetails& e = entries_[i].Details();
     if (e.Ending == 0) continue;
     try {
       EndingStart(e.EndingGroup, e.EndingIndex);  // range check

@@ -96,17 +96,17 @@ TEST(LineReaderTest, DirectiveValues) {
   ASSERT_EQ(r.grid.RowsUsed(), 6);
   EXPECT_EQ(r.Cell(2, 1).Note, kDirective);
   EXPECT_EQ(r.Cell(2, 1).Time, 599);  // just before voice 1's note ends
-  EXPECT_EQ(r.Cell(2, 1).Value, 3);
-  EXPECT_EQ(r.Cell(2, 1).TimeSigPower, 2);
-  EXPECT_EQ(r.Cell(3, 1).Value, 6);
-  EXPECT_EQ(r.Cell(3, 1).TimeSigPower, 3);
-  EXPECT_EQ(r.Cell(4, 1).Text, "Key sig=G");
-  EXPECT_EQ(r.Cell(5, 1).Value, 666667);
-  EXPECT_EQ(r.Cell(5, 1).Text, "1/8=180");
+  EXPECT_EQ(r.Cell(2, 1).Details().Value, 3);
+  EXPECT_EQ(r.Cell(2, 1).Details().TimeSigPower, 2);
+  EXPECT_EQ(r.Cell(3, 1).Details().Value, 6);
+  EXPECT_EQ(r.Cell(3, 1).Details().TimeSigPower, 3);
+  EXPECT_EQ(r.Cell(4, 1).Details().Text, "Key sig=G");
+  EXPECT_EQ(r.Cell(5, 1).Details().Value, 666667);
+  EXPECT_EQ(r.Cell(5, 1).Details().Text, "1/8=180");
   EXPECT_NEAR(r.reader.SecsPerWholeNote(), 60.0 * 8 / 180, 1e-12);
-  EXPECT_EQ(r.Cell(6, 1).MidiStatus, 176);
-  EXPECT_EQ(r.Cell(6, 1).MidiData1, 7);
-  EXPECT_EQ(r.Cell(6, 1).MidiData2, 100);
+  EXPECT_EQ(r.Cell(6, 1).Details().MidiStatus, 176);
+  EXPECT_EQ(r.Cell(6, 1).Details().MidiData1, 7);
+  EXPECT_EQ(r.Cell(6, 1).Details().MidiData2, 100);
 }
 
 TEST(LineReaderTest, FailuresAreRunTimeErrors) {
@@ -135,11 +135,11 @@ TEST(LineReaderTest, RepeatAndEndingMarks) {
   r.reader.ReadLine(2, "[Ending 1]");
   r.reader.ReadLine(3, "4D");
   r.reader.ReadLine(4, "[Ending 2]");
-  EXPECT_EQ(r.Cell(1, 1).RepeatCount, 2);
-  EXPECT_EQ(r.Cell(1, 1).EndingGroup, 1);
-  EXPECT_EQ(r.Cell(3, 1).Ending, 1);
-  EXPECT_EQ(r.Cell(3, 1).EndingGroup, 1);
-  EXPECT_EQ(r.Cell(3, 1).EndingIndex, 1);
+  EXPECT_EQ(r.Cell(1, 1).Details().RepeatCount, 2);
+  EXPECT_EQ(r.Cell(1, 1).Details().EndingGroup, 1);
+  EXPECT_EQ(r.Cell(3, 1).Details().Ending, 1);
+  EXPECT_EQ(r.Cell(3, 1).Details().EndingGroup, 1);
+  EXPECT_EQ(r.Cell(3, 1).Details().EndingIndex, 1);
   const PendingMarks pending = r.reader.Pending();
   EXPECT_EQ(pending.Ending, 2);
   EXPECT_EQ(pending.EndingIndex, 2);

@@ -49,8 +49,9 @@ Walk WalkThrough(const Timeline& timeline, RepeatJumps& jumps) {
     for (bool again = true; again && p <= timeline.Count();) {
       again = false;
       const TimelineEvent& E = timeline.at(p);
-      if (E.TimeSigPower > 0 || E.Value > 0 || !E.Text.empty()) break;  // records: no jump
-      if (E.RepeatCount > 0) {
+      const EventDetails& D = E.Details();
+      if (D.TimeSigPower > 0 || D.Value > 0 || !D.Text.empty()) break;  // records: no jump
+      if (D.RepeatCount > 0) {
         jumps.Open(p, E);
         break;
       }
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Sections, RepeatJumpsTest, ::testing::ValuesIn(RepeatCa
 TEST(RepeatJumps, AnEleventhOpenSectionIsARunTimeError) {
   RepeatJumps jumps;
   TimelineEvent start;
-  start.RepeatCount = 2;
+  start.EditDetails().RepeatCount = 2;
   for (int i = 0; i < kMaxRepeatDepth; ++i) jumps.Open(i + 1, start);
   EXPECT_EQ(jumps.Depth(), kMaxRepeatDepth);
   EXPECT_THROW(jumps.Open(kMaxRepeatDepth + 1, start), RunTimeError);

@@ -105,7 +105,7 @@ TEST(TimelineTest, BuildGivesTheOrderOfTheWholeEntrySort) {
         c.Time = time;
         c.Duration = static_cast<int32_t>(random() % 4) * 150;
         c.Line = r * 10 + v;
-        if (kind == 1 && random() % 2) c.Text = "Score mark " + std::to_string(r);
+        if (kind == 1 && random() % 2) c.EditDetails().Text = "Score mark " + std::to_string(r);
         if (c.Note < kDirective) continue;
         TimelineEvent e;
         static_cast<SongEvent&>(e) = c;
@@ -137,7 +137,7 @@ TEST(TimelineTest, BuildGivesTheOrderOfTheWholeEntrySort) {
     ASSERT_TRUE(t.Build(std::move(grid), 1000, false, {}, [](const std::exception&) { return false; }));
     ASSERT_EQ(t.Count(), static_cast<int>(expected.size()) - 1) << "round " << round;
     auto id = [](const TimelineEvent& e) {
-      return std::make_tuple(e.Line, e.Voice, e.Note, e.Duration, e.ForceOff, e.Text.str());
+      return std::make_tuple(e.Line, e.Voice, e.Note, e.Duration, e.ForceOff, e.Details().Text);
     };
     for (int i = 1; i <= t.Count(); ++i) {
       ASSERT_EQ(id(t.at(i)), id(expected[static_cast<size_t>(i)])) << "round " << round << ", entry " << i;
@@ -149,19 +149,28 @@ TEST(TimelineTest, BuildGivesTheOrderOfTheWholeEntrySort) {
   }
 }
 
-TEST(TimelineTest, EntryTextsAreCopiedNotShared) {
+TEST(TimelineTest, EntryDetailsAreCopiedNotShared) {
   TimelineEvent a;
-  EXPECT_TRUE(a.Text.empty());
-  EXPECT_EQ(a.Text, "");
-  a.Text = "Key sig=G";
+  EXPECT_FALSE(a.HasDetails());
+  EXPECT_EQ(a.Details().Text, "");
+  EXPECT_EQ(a.Details().Value, 0);
+  a.EditDetails().Text = "Key sig=G";
+  a.EditDetails().Value = 500000;
   TimelineEvent b = a;
-  b.Text = "Tempo";
-  EXPECT_EQ(a.Text, "Key sig=G");
-  EXPECT_EQ(b.Text, "Tempo");
+  b.EditDetails().Text = "Tempo";
+  b.EditDetails().Value = 600000;
+  EXPECT_EQ(a.Details().Text, "Key sig=G");
+  EXPECT_EQ(a.Details().Value, 500000);
+  EXPECT_EQ(b.Details().Text, "Tempo");
   a = b;
-  b.Text = std::string();
-  EXPECT_EQ(a.Text, "Tempo");
-  EXPECT_TRUE(b.Text.empty());
+  b.EditDetails() = EventDetails{};
+  EXPECT_EQ(a.Details().Text, "Tempo");
+  EXPECT_EQ(a.Details().Value, 600000);
+  EXPECT_TRUE(b.Details().Text.empty());
+  // Reading details never makes them.
+  const TimelineEvent c;
+  EXPECT_EQ(c.Details().Ending, 0);
+  EXPECT_FALSE(c.HasDetails());
 }
 
 }  // namespace
