@@ -1,11 +1,8 @@
 #pragma once
 // The song player: the play/pause, stop and All Notes Off buttons, the list's double click and
-// copy command, and the playback itself (reading pass, Timeline, repeats, articulation, timing,
-// lag statistics, recording records). Plain C++: the window reaches it through PlayerView, the
-// user through tz::Host, time through tz::Clock.
-//
-// Timing: every wait is toward an absolute schedule that advances only by the written waits,
-// the note-off delays and the time spent paused or answering, so a late wake-up never adds up.
+// copy command. It picks the MonoDur or the PolyDur playback for the song and runs it; both
+// share a PlaybackContext. Plain C++: the window reaches it through PlayerView, the user through
+// tz::Host, time through tz::Clock.
 //
 // Threads: by default a playback runs inside PlayOrPause and returns at its end (the virtual
 // clock of the tests and the terminal player). After RunOnThread the playback runs on a thread
@@ -17,51 +14,14 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <string>
+#include <optional>
 #include <thread>
-#include <vector>
 
-#include "common/Host.h"
-#include "player/EventGrid.h"
-#include "player/LagStats.h"
-#include "player/MetaRecords.h"
-#include "player/PlayerView.h"
-#include "player/RepeatJumps.h"
-#include "player/RunTimeError.h"
-#include "player/Timeline.h"
-#include "song/SongTypes.h"
-
-namespace tz {
-class Clock;
-}
-namespace midi {
-struct State;
-struct ShortMsg;
-}  // namespace midi
+#include "player/MonoDurPlayback.h"
+#include "player/PlaybackContext.h"
+#include "player/PolyDurPlayback.h"
 
 namespace player {
-
-// The window's settings that a playback reads when it starts.
-struct PlayerSettings {
-  bool ResetAllControllers = false;
-  bool IgnoreMisMatch = false;
-  bool DisplayStats = false;  // "&Calculate && display lag statistics"
-  int SpeedIndex = 0;         // speedList's position: 0 "100%" .. 9 "10%"
-  bool OutputReady = false;   // a port mode other than "All ports close"
-};
-
-// The link between the buttons and a running playback.
-enum class PlayState : int16_t { Idle = 0, Playing = 1, Paused = 2, StopRequested = 3 };
-inline constexpr PlayState kIdle = PlayState::Idle;
-inline constexpr PlayState kPlaying = PlayState::Playing;
-inline constexpr PlayState kPaused = PlayState::Paused;
-inline constexpr PlayState kStopRequested = PlayState::StopRequested;
-
-// The phase a playback is in, named by the run-time error report by its number.
-enum class ProgramLocation : int16_t { None = 0, ReadingLines = 1, PlayingTimeline = 2, BuildingTimeline = 3 };
-
-// SpeedFactor for speedList's position: 1 + 0.1 x position ("50%" gives 1.5).
-float SpeedFactorFor(int position);
 
 class Player {
  public:
@@ -109,112 +69,44 @@ class Player {
   // window's close uses it: stop first, then close.
   void StopThen(std::function<void()> afterEnd);
 
-  player::PlayState PlayState() const { return playState_.load(); }
+  player::PlayState PlayState() const { return context_.playState.load(); }
   // From the start of a playback until its end has been handled on the owner's thread.
   bool IsRunning() const { return running_.load(); }
 
   // What the last playback left, for the window and for tests (read them when it has ended).
-  player::ProgramLocation Location() const { return programLocation_; }
-  int32_t FirstLine() const { return firstLine_; }
-  int32_t LastLine() const { return lastLine_; }
-  float SpeedFactor() const { return speedFactor_; }
-  double SecsPerWholeNote() const { return secsPerWholeNote_; }
-  const Timeline& GetTimeline() const { return timeline_; }
-  const MetaRecords& GetMetaRecords() const { return metaRecords_; }
-  const LagStats& Stats() const { return stats_; }
-
-  // The playing pass's per-voice tables (defined in PlayingTables.h).
-  struct PlayingTables;
+  player::ProgramLocation Location() const { return context_.location; }
+  int32_t FirstLine() const { return context_.firstLine; }
+  int32_t LastLine() const { return context_.lastLine; }
+  float SpeedFactor() const { return context_.speedFactor; }
+  double SecsPerWholeNote() const { return context_.secsPerWholeNote; }
+  // Empty unless the last playback was a PolyDur one.
+  const Timeline& GetTimeline() const;
+  const MetaRecords& GetMetaRecords() const { return context_.metaRecords; }
+  const LagStats& Stats() const { return context_.stats; }
 
  private:
-  enum class Flow { Next, End };
-
   // The part of a start that reads the window: settings, pointer, controls, the range. False
   // when the playback already ended there.
   bool BeginPlayback();
+  // Makes the playback for the loaded song.
+  void ChoosePlayback();
   // The rest, on the playback's thread when it has one.
   void PlayBody();
   // Runs PlayBody; an error no step caught still ends the song as a stop would, then goes on.
   void RunBodyGuarded();
   // On the owner's thread, once the playback has ended.
   void Finished();
-  void PrepareTables();
-  void ChannelSetup();
-  void EndOfPlayback();
-  // Shows the run-time error report; true when the user answers Yes.
-  bool ReportError(const std::exception& e);
-  // Runs `step`; a run-time error is reported: Yes returns Next (the step is skipped), No End.
-  // A template, so the steps of the playing loop are called directly, not through an allocation.
-  template <typename Step>
-  Flow Guard(Step&& step) {
-    try {
-      step();
-      return Flow::Next;
-    } catch (const std::exception& e) {
-      return ReportError(e) ? Flow::Next : Flow::End;
-    } catch (const PlaybackAborted&) {
-      return Flow::End;
-    }
-  }
-  void Pause();
-  // Waits toward dueUs; a wait longer than this first lets the view show its queued changes.
-  static constexpr int64_t kShowBeforeWaitUs = 1000;
-  void WaitUntilScheduleUs(int64_t dueUs);
-  // Every message box of a playback: the view shows what is queued first (the marked line).
-  tz::Answer Ask(const std::string& text, tz::Buttons buttons, tz::Icon icon);
-  // Every message of the playback: SendShortMsg, noting the channels that got a note on.
-  void Send(const midi::ShortMsg& message);
-  void Highlight(int line);
-  int16_t PanelChannel() const;
 
-  // MonoDur playback of one line; End when the playback must stop reading lines.
-  Flow PlayMonoLine(int i);
-  // PolyDur: the slur/legato check, the Timeline, then the playing loop.
-  void PlayPolyDur(class LineReader& reader);
-  bool CountCheck(const class LineReader& reader);
-  void PlayTimeline();
-  enum class Outcome { Wait, Cycle, End };
-  void NoteOffStep(int p);
-  Outcome HandleEntry(int& p);
-  void NoteProcessing(int p);
-  void WaitEntry(int p, uint32_t t0);
-  void ProblemMessage(int line, bool notEnoughEndings);
+  PlaybackContext context_;
+  std::optional<MonoDurPlayback> monoDur_;  // at most one of the two: the last playback's
+  std::optional<PolyDurPlayback> polyDur_;
 
-  midi::State& state_;
-  tz::Host& host_;
-  tz::Clock& clock_;
-  PlayerView& view_;
-  const song::SongHeader* header_;
-  const song::SongLines* lines_;
-  PlayerSettings active_;
-
-  std::atomic<player::PlayState> playState_ = kIdle;
   std::atomic<bool> running_ = false;
   std::function<void()> afterEnd_;  // owner's thread only
   Post post_;                       // set: playbacks run on thread_
   std::jthread thread_;
   std::exception_ptr escaped_;                             // an error no step caught, rethrown on the owner's thread
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a late post finds the player gone
-  player::ProgramLocation programLocation_ = player::ProgramLocation::None;
-  int readingLine_ = -1;  // list index being read, -1 before the first
-  int playingEntry_ = 0;  // Timeline cursor while playing
-  // List indexes: 32-bit, so a song of any length plays.
-  int32_t firstLine_ = 0;
-  int32_t lastLine_ = 0;
-  bool wholeSong_ = false;
-  float speedFactor_ = 1.0f;
-  double secsPerWholeNote_ = 0;
-  int64_t scheduleUs_ = 0;                    // the absolute due time of the next wait's end
-  int32_t lastNoteLine_ = 0;                  // the line last handled as a note, for the lag statistics
-  int16_t monoChannel_ = 0;                   // MonoChannel as the playback took it
-  std::atomic<uint16_t> noteOnChannels_ = 0;  // bit c: the playback sent a note on on channel c
-
-  EventGrid eventGrid_;
-  Timeline timeline_;
-  MetaRecords metaRecords_;
-  LagStats stats_;
-  std::unique_ptr<PlayingTables> tables_;
-  RepeatJumps repeats_;
 };
 
 }  // namespace player

@@ -1,16 +1,14 @@
 #pragma once
 // The per-voice state of the playing pass.
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "player/Player.h"
 #include "player/RunTimeError.h"
-#include "player/Timeline.h"
 
 namespace player {
 
-struct Player::PlayingTables {
+struct PlayingTables {
   explicit PlayingTables(int voices)
       : SoundingNote(static_cast<size_t>(std::max(voices, 0)) + 1, -2),
         SlurDepth(SoundingNote.size()),

@@ -1,0 +1,150 @@
+#include "player/PlaybackContext.h"
+
+#include <algorithm>
+
+#include "common/Clock.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "midi/Midi.h"
+#include "midi/MidiState.h"
+#include "midi/ShortMessages.h"
+#include "song/Notation.h"
+
+namespace player {
+
+float SpeedFactorFor(int position) { return static_cast<float>(1 + 0.1 * position); }
+
+PlaybackContext::PlaybackContext(midi::State& state, tz::Host& host, tz::Clock& clock, PlayerView& view,
+                                 const bool& tempoAsMeta, int32_t& recordMetaTime, const song::SongHeader& header,
+                                 const song::SongLines& lines)
+    : state(state),
+      host(host),
+      clock(clock),
+      view(view),
+      tempoAsMeta(tempoAsMeta),
+      recordMetaTime(recordMetaTime),
+      header(&header),
+      lines(&lines) {}
+
+bool PlaybackContext::ReportError(const std::exception& e) {
+  std::string where;
+  int line = -1;
+  if (location == ProgramLocation::ReadingLines && readingLine >= 0) {
+    line = readingLine;
+  } else if (location == ProgramLocation::PlayingTimeline && playingLine) {
+    line = playingLine();
+  }
+  if (line >= 0) {
+    where = "Error around line " + std::to_string(line);
+    view.SetSelected(line, true);
+  }
+  const std::string text = where + "\r\nError: " + ErrorDescription(e) +
+                           "\r\nProgram location: " + std::to_string(static_cast<int>(location)) +
+                           "\r\nDo you want to continue?";
+  // Time spent answering must not make the rest of the song rush to catch up.
+  const int64_t asked = clock.NowUs();
+  const tz::Answer answer = Ask(text, tz::Buttons::YesNo, tz::Icon::Question);
+  scheduleUs += clock.NowUs() - asked;
+  return answer == tz::Answer::Yes;
+}
+
+tz::Answer PlaybackContext::Ask(const std::string& text, tz::Buttons buttons, tz::Icon icon) {
+  view.ShowPending();
+  return host.MsgBox(text, buttons, icon);
+}
+
+void PlaybackContext::Send(const midi::ShortMsg& message) {
+  // The status byte as it goes on the wire: a "[Midi" value above 255 runs into the next byte.
+  const auto wireStatus = static_cast<uint8_t>(message.status);
+  if ((wireStatus & 0xF0) == 0x90) noteOnChannels.fetch_or(static_cast<uint16_t>(1u << (wireStatus & 0x0F)));
+  midi::SendShortMsg(state, message);
+}
+
+void PlaybackContext::WaitUntilScheduleUs(int64_t dueUs) {
+  // The window paints what this moment changed while the playback sleeps toward the next one.
+  if (dueUs - clock.NowUs() > kShowBeforeWaitUs) view.ShowPending();
+  clock.WaitUntilUs(dueUs, host);
+}
+
+void PlaybackContext::WaitMs(int64_t ms) {
+  scheduleUs += ms * 1000;
+  WaitUntilScheduleUs(scheduleUs);
+}
+
+void PlaybackContext::Pause() {
+  view.ShowPending();
+  const int64_t start = clock.NowUs();
+  // Waits through the clock, so the event loop sleeps and a virtual clock can resume.
+  while (playState == kPaused) clock.WaitUntilUs(clock.NowUs() + 10000, host);
+  scheduleUs += clock.NowUs() - start;
+}
+
+void PlaybackContext::Highlight(int line) {
+  const int top = view.TopIndex();
+  if ((!view.IsMaximized() && line - top > 8) || line - top > 19) view.SetTopIndex(line);
+  view.SetSelected(line, true);
+}
+
+int16_t PlaybackContext::PanelChannel() const { return tz::ToInt16(tz::LeadingNumber(view.ChannelPanelTag())); }
+
+void PlaybackContext::ChannelSetup() {
+  if (!active.OutputReady) return;
+  midi::SendChannelSetup(state, active.ResetAllControllers || state.Recording, false);
+  host.DoEvents();
+}
+
+void PlaybackContext::AllNotesOff(const PlayerSettings& settings) {
+  if (!settings.OutputReady) return;
+  const int songChannels = std::clamp<int>(state.ChannelCount, 0, 16);
+  const uint16_t channels = noteOnChannels;
+  for (int c = 0; c < 16; ++c) {
+    if (c >= songChannels && !(channels & (1u << c))) continue;
+    midi::SendShortMsg(state, midi::ControlChange(c, midi::kControllerAllNotesOff, 0));
+  }
+}
+
+void PlaybackContext::ClearDisplays() {
+  view.ClearNoteMarks();
+  if (view.FretMapShown()) view.RepaintFretMap();
+  if (view.HDMapShown()) view.ShowHammer(0, 0, 0);
+}
+
+void PlaybackContext::Prepare() {
+  metaRecords.Clear();
+  stats = LagStats{};
+  stats.StartUs = clock.NowUs();
+  speedFactor = SpeedFactorFor(active.SpeedIndex);
+  secsPerWholeNote = song::Convert2SecsPerWholeNote(header->Pace, header->SingleBeatNote);
+}
+
+Flow PlaybackContext::StartReading() {
+  view.ShowPlayPicture(true);
+  location = ProgramLocation::ReadingLines;
+  return Guard([&] {
+    monoChannel = PanelChannel();
+    state.MonoChannel = monoChannel;
+  });
+}
+
+void PlaybackContext::End() {
+  auto step = [&](const std::function<void()>& f) { Guard(f); };
+  host.DoEvents();
+  playState = kIdle;
+  step([&] { AllNotesOff(active); });
+  if (header->PolyDur && active.DisplayStats) {
+    const int64_t seconds = (clock.NowUs() - stats.StartUs) / 1000000;
+    Ask(stats.BoxText(seconds), tz::Buttons::OK, tz::Icon::Information);
+  }
+  if (state.Recording) {
+    step([&] { FinishRecording(state, host, metaRecords, tempoAsMeta); });
+    state.Recording = false;
+    view.RecordingFinished();
+  }
+  if (state.ProgramsDirty && !state.RecordSilent) step([&] { ChannelSetup(); });
+  state.RecordSilent = false;
+  view.FormEnableToggle(true);
+  view.ShowPlayPicture(false);
+  host.SetPointer(tz::Pointer::Default);
+}
+
+}  // namespace player
