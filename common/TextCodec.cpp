@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace tz {
 namespace {
@@ -59,7 +60,15 @@ size_t Utf8Sequence(std::string_view bytes, size_t i, uint32_t& cp) {
 
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
-    // Plain ASCII, nearly all of a song, is passed over without decoding.
+    // Plain ASCII, nearly all of a song, is passed over without decoding, eight bytes at a time.
+    if (i + 8 <= bytes.size()) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;

@@ -39,7 +39,10 @@ void RecordShortMsg(State& s, const uint8_t (&bytes)[3], size_t count) {
   if (bytes[0] >= 0xF0 || count == 0) return;  // a MIDI file track holds channel messages only
   const uint32_t now = s.Clock->timeGetTime();
   const auto elapsed = static_cast<int32_t>(now - static_cast<uint32_t>(s.RecordLastTime));
-  const double ticks = tz::RoundHalfEven(static_cast<double>(s.RecordTicksPerMs) * elapsed);
+  // Most messages go out together with the one before (a note off and the next note on): no
+  // delay to round.
+  const double product = static_cast<double>(s.RecordTicksPerMs) * elapsed;
+  const double ticks = elapsed == 0 ? product : tz::RoundHalfEven(product);
   const auto delta = static_cast<uint32_t>(std::clamp<double>(ticks, 0, kMaxTicks));
   s.Midifile1->AddShort(delta, bytes[0], bytes[1], count > 2 ? bytes[2] : 0);
   s.RecordLastTime = static_cast<int32_t>(now);

@@ -12,6 +12,10 @@ constexpr uint32_t kMaxDelta = 0x0FFFFFFF;  // the largest variable-length quant
 
 // The variable-length quantity of `value` (at most four bytes) into `out`; its length.
 size_t VarLen(uint32_t value, uint8_t* out) {
+  if (value < 0x80) {  // nearly every delay of a recording
+    out[0] = static_cast<uint8_t>(value);
+    return 1;
+  }
   uint8_t groups[4];
   int n = 0;
   do {
@@ -23,12 +27,13 @@ size_t VarLen(uint32_t value, uint8_t* out) {
   return length;
 }
 
-void PutVarLen(std::vector<uint8_t>& out, uint32_t value) {
+void PutVarLen(TrackBytes& out, uint32_t value) {
   uint8_t bytes[4];
-  out.insert(out.end(), bytes, bytes + VarLen(value, bytes));
+  out.Append(bytes, VarLen(value, bytes));
 }
 
-void PutBigEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+template <typename Bytes>
+void PutBigEndian(Bytes& out, uint32_t value, int bytes) {
   for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
@@ -51,8 +56,6 @@ void MidiFileWriter::SelectTrack(int track) {
   current_ = track;
 }
 
-MidiFileWriter::Track& MidiFileWriter::Current() { return tracks_[current_ - 1]; }
-
 void MidiFileWriter::AddDelta(uint32_t deltaTicks) {
   if (deltaTicks > kMaxDelta) throw std::out_of_range("Delta time too large: " + std::to_string(deltaTicks));
   PutVarLen(Current().bytes, deltaTicks);
@@ -71,7 +74,7 @@ void MidiFileWriter::AddShort(uint32_t deltaTicks, uint8_t status, uint8_t data1
   const uint8_t kind = status & 0xF0;
   if (kind != 0xC0 && kind != 0xD0) event[n++] = data2 & 0x7F;
   auto& bytes = Current().bytes;
-  for (size_t i = 0; i < n; ++i) bytes.push_back(event[i]);
+  bytes.Append(event, n);
 }
 
 void MidiFileWriter::AddTempo(uint32_t deltaTicks, uint32_t microsecondsPerQuarter) {
@@ -80,7 +83,7 @@ void MidiFileWriter::AddTempo(uint32_t deltaTicks, uint32_t microsecondsPerQuart
                             " microseconds per quarter note (1 to 16777215)");
   AddDelta(deltaTicks);
   auto& bytes = Current().bytes;
-  bytes.insert(bytes.end(), {0xFF, 0x51, 0x03});
+  bytes.Append({0xFF, 0x51, 0x03});
   PutBigEndian(bytes, microsecondsPerQuarter, 3);
 }
 
@@ -94,8 +97,7 @@ void MidiFileWriter::AddTimeSignature(uint32_t deltaTicks, int numerator, int de
   AddDelta(deltaTicks);
   auto& bytes = Current().bytes;
   // 24 MIDI clocks per metronome click, 8 thirty-second notes per quarter.
-  bytes.insert(bytes.end(),
-               {0xFF, 0x58, 0x04, static_cast<uint8_t>(numerator), static_cast<uint8_t>(denominatorPowerOfTwo), 24, 8});
+  bytes.Append({0xFF, 0x58, 0x04, static_cast<uint8_t>(numerator), static_cast<uint8_t>(denominatorPowerOfTwo), 24, 8});
 }
 
 void MidiFileWriter::AddText(uint32_t deltaTicks, int metaType, const std::string& text) {
@@ -105,7 +107,7 @@ void MidiFileWriter::AddText(uint32_t deltaTicks, int metaType, const std::strin
   bytes.push_back(0xFF);
   bytes.push_back(static_cast<uint8_t>(metaType));
   PutVarLen(bytes, static_cast<uint32_t>(text.size()));
-  bytes.insert(bytes.end(), text.begin(), text.end());
+  bytes.Append(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 void MidiFileWriter::AddSysEx(uint32_t deltaTicks, const std::vector<uint8_t>& dataAfterF0) {
@@ -115,7 +117,7 @@ void MidiFileWriter::AddSysEx(uint32_t deltaTicks, const std::vector<uint8_t>& d
   auto& bytes = Current().bytes;
   bytes.push_back(0xF0);
   PutVarLen(bytes, static_cast<uint32_t>(dataAfterF0.size()));
-  bytes.insert(bytes.end(), dataAfterF0.begin(), dataAfterF0.end());
+  bytes.Append(dataAfterF0.data(), dataAfterF0.size());
 }
 
 bool MidiFileWriter::Finish(std::string& error) {
@@ -136,7 +138,7 @@ bool MidiFileWriter::Finish(std::string& error) {
     std::vector<uint8_t> trackHeader = {'M', 'T', 'r', 'k'};
     PutBigEndian(trackHeader, static_cast<uint32_t>(track.bytes.size() + sizeof endOfTrack), 4);
     put(trackHeader.data(), trackHeader.size());
-    put(track.bytes.data(), track.bytes.size());
+    track.bytes.ForEachBlock(put);
     put(endOfTrack, sizeof endOfTrack);
   }
   return file_.Commit(error);

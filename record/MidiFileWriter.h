@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "record/StagedFile.h"
+#include "record/TrackBytes.h"
 
 namespace record {
 
@@ -45,9 +46,9 @@ class MidiFileWriter {
 
  private:
   struct Track {
-    std::vector<uint8_t> bytes;
+    TrackBytes bytes;
   };
-  Track& Current();
+  Track& Current() { return tracks_[static_cast<size_t>(current_ - 1)]; }
   void AddDelta(uint32_t deltaTicks);
 
   StagedFile file_;  // nothing open until Open(); an unfinished one is removed

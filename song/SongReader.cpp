@@ -1,6 +1,8 @@
 #include "song/SongReader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include <cmath>
 #include <filesystem>
@@ -25,7 +27,30 @@ struct LineError : std::runtime_error {
 
 constexpr std::string_view kNotes = "[NOTES]";
 
-bool IsComment(const std::string& line) { return line.empty() || line.front() == ';'; }
+bool IsComment(std::string_view line) { return line.empty() || line.front() == ';'; }
+
+// How many LF bytes the text holds, counted eight bytes at a time.
+size_t LineFeeds(std::string_view text) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kLf = 0x0A0A0A0A0A0A0A0AULL;
+  size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const uint64_t x = word ^ kLf;  // a zero byte where the text has a LF
+    // The top bit of each byte that is zero, with no carry between bytes.
+    const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    count += static_cast<size_t>(std::popcount(zero));
+  }
+  for (; i < text.size(); ++i) count += text[i] == '\n' ? 1 : 0;
+  return count;
+}
+
+std::string_view TrimmedSpaces(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  return text.substr(b, e - b);
+}
 
 std::string_view After(std::string_view line, std::string_view key) { return line.substr(key.size()); }
 
@@ -68,7 +93,14 @@ template <typename Visit>
 void ForEachLine(std::string_view text, Visit visit) {
   size_t start = 0;
   for (size_t number = 1;; ++number) {
-    const size_t pos = text.find("\r\n", start);
+    // A plain scan: lines are short, so a library search per line would cost more than it finds.
+    size_t pos = std::string_view::npos;
+    for (size_t k = start; k + 1 < text.size(); ++k) {
+      if (text[k] == '\r' && text[k + 1] == '\n') {
+        pos = k;
+        break;
+      }
+    }
     const std::string_view line =
         text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start);
     if (!visit(line, number) || pos == std::string_view::npos) return;
@@ -85,7 +117,7 @@ std::string DurationName(int16_t noteValue) {
   return kNames[index];
 }
 
-ChordDisplay ChordDisplayLine(const std::string& line, ChordLineState& state) {
+ChordDisplay ChordDisplayLine(std::string_view line, ChordLineState& state) {
   const int16_t dots = DecodeNote(line, state.ThisDur, state.Bridge, true).Dots;
 
   const int16_t noteValue = tz::ToInt16(tz::LeadingNumber(state.ThisDur));
@@ -134,14 +166,14 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
   ChordLineState chord;
   bool inNotes = false;
   // One list item per line at most: allocated once, not copied as it grows.
-  result.Lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  result.Lines.reserve(LineFeeds(text) + 1);
 
   ForEachLine(text, [&](std::string_view raw, size_t number) {
-    std::string line = tz::TrimSpaces(raw);
+    const std::string_view line = TrimmedSpaces(raw);
     if (IsComment(line)) return true;
     try {
       // A NUL byte means the file is not text (a picture, a program ...): ask before going on.
-      if (line.find('\0') != std::string::npos) throw LineError("Not a text line");
+      if (line.find('\0') != std::string_view::npos) throw LineError("Not a text line");
       if (!inNotes) {
         if (ApplyHeaderLine(line, header, result.ChannelCount)) {
           inNotes = true;
@@ -149,7 +181,7 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
           header.SecsPerWholeNote = Convert2SecsPerWholeNote(header.Pace, header.SingleBeatNote);
         }
       } else if (header.PolyDur) {
-        result.Lines.push_back({std::move(line), 0});
+        result.Lines.push_back({std::string(line), 0});
       } else {
         // The item goes in first: a length that cannot be counted leaves it with the number 0.
         const ChordDisplay display = ChordDisplayLine(line, chord);

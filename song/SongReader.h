@@ -50,7 +50,7 @@ struct ChordDisplay {
 };
 // Builds the display line and passes the line's duration and bridge on in `state`; throws for
 // a duration that has no name.
-ChordDisplay ChordDisplayLine(const std::string& line, ChordLineState& state);
+ChordDisplay ChordDisplayLine(std::string_view line, ChordLineState& state);
 // The chord's length in whole milliseconds; throws when it does not fit 32 bits.
 int32_t ChordLengthMs(double secsPerWholeNote, const ChordDisplay& chord);
 

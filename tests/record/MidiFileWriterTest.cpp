@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,6 +91,43 @@ TEST(MidiFileWriter, HeaderAndVariableLengthDeltasAreExactBytes) {
       'M', 'T',  'r',  'k',  0,  0, 0,    24,   0x7F, 0x90, 60, 100, 0x81, 0x00, 0x80, 60,
       0,   0xFF, 0x7F, 0x80, 61, 0, 0x81, 0x80, 0x00, 0x80, 62, 0,   0x00, 0xFF, 0x2F, 0x00};
   EXPECT_EQ(FileBytes(path), expected);
+}
+
+// A long recording: events of 2 to 7 bytes straddle the track's 64 KB blocks, and a text longer
+// than a block spans several. The file holds every byte in order.
+TEST(MidiFileWriter, ATrackLongerThanItsBlocksComesBackByteForByte) {
+  TempFolder dir;
+  const std::string path = dir.File("long.mid");
+  MidiFileWriter w(path);
+  std::vector<uint8_t> track;
+  const uint32_t deltas[] = {0, 5, 200, 20000, 3000000};
+  const uint8_t deltaBytes[][4] = {{0}, {5}, {0x81, 0x48}, {0x81, 0x9C, 0x20}, {0x81, 0xB7, 0x8D, 0x40}};
+  const size_t deltaLength[] = {1, 1, 2, 3, 4};
+  for (int i = 0; i < 70000; ++i) {
+    const int d = i % 5;
+    const uint8_t status = i % 3 == 0 ? 0xC2 : 0x91;  // program changes have one data byte
+    w.AddShort(deltas[d], status, static_cast<uint8_t>(i % 128), 64);
+    track.insert(track.end(), deltaBytes[d], deltaBytes[d] + deltaLength[d]);
+    track.push_back(status);
+    track.push_back(static_cast<uint8_t>(i % 128));
+    if (status != 0xC2) track.push_back(64);
+    if (i == 30000) {
+      const std::string text(150000, 'x');
+      w.AddText(0, 1, text);
+      track.insert(track.end(), {0x00, 0xFF, 0x01, 0x89, 0x93, 0x70});  // 150000 as a length
+      track.insert(track.end(), text.begin(), text.end());
+    }
+  }
+  std::string error;
+  ASSERT_TRUE(w.Finish(error)) << error;
+  const std::vector<uint8_t> file = FileBytes(path);
+  ASSERT_EQ(file.size(), 14 + 8 + track.size() + 4);
+  const size_t length = track.size() + 4;
+  const std::vector<uint8_t> lengthBytes = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
+                                            static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + 18, file.begin() + 22), lengthBytes);
+  EXPECT_TRUE(std::equal(track.begin(), track.end(), file.begin() + 22));
+  EXPECT_EQ(std::vector<uint8_t>(file.end() - 4, file.end()), (std::vector<uint8_t>{0x00, 0xFF, 0x2F, 0x00}));
 }
 
 // Values that would corrupt the file are refused at once, not written.
