@@ -50,27 +50,7 @@ void RecordShortMsg(State& s, const uint8_t (&bytes)[3], size_t count) {
 
 }  // namespace
 
-uint32_t PackShortMsg(const ShortMsg& m) {
-  return static_cast<uint32_t>(m.status) + 256u * static_cast<uint32_t>(m.data1) +
-         65536u * static_cast<uint32_t>(m.data2);
-}
-
 uint32_t PackShortMsg(const State& s) { return PackShortMsg(ShortMsg{s.MsgStatus, s.MsgData1, s.MsgData2}); }
-
-size_t ShortMsgBytes(uint32_t packed, uint8_t (&bytes)[3]) {
-  const uint8_t status = packed & 0xFF;
-  bytes[0] = status;
-  bytes[1] = (packed >> 8) & 0x7F;
-  bytes[2] = (packed >> 16) & 0x7F;
-  if (status < 0x80 || status == 0xF0 || status == 0xF7) return 0;
-  if (status < 0xF0) {
-    const uint8_t kind = status & 0xF0;
-    return (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
-  }
-  if (status == 0xF2) return 3;                    // song position
-  if (status == 0xF1 || status == 0xF3) return 2;  // time code quarter frame, song select
-  return 1;                                        // tune request and real-time messages
-}
 
 void MidiOutPort(State& s, const std::string& Action) {
   if (Action == "open") {

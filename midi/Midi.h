@@ -22,10 +22,27 @@ void ShowMidiError(State& s, const std::string& Operation, const std::string& Er
 // MsgStatus + 256 x MsgData1 + 65536 x MsgData2 in 32-bit arithmetic: a data value above 255
 // runs into the next byte.
 uint32_t PackShortMsg(const State& s);
-uint32_t PackShortMsg(const ShortMsg& m);
+// Inline, with ShortMsgBytes: every message of a playback goes through both.
+inline uint32_t PackShortMsg(const ShortMsg& m) {
+  return static_cast<uint32_t>(m.status) + 256u * static_cast<uint32_t>(m.data1) +
+         65536u * static_cast<uint32_t>(m.data2);
+}
 // The bytes of a packed message as they go on the wire: each data byte loses its top bit, the
 // length follows the status. 0 when the first byte is no short-message status (below 80 hex,
 // F0 or F7), which is then never sent.
-size_t ShortMsgBytes(uint32_t packed, uint8_t (&bytes)[3]);
+inline size_t ShortMsgBytes(uint32_t packed, uint8_t (&bytes)[3]) {
+  const uint8_t status = packed & 0xFF;
+  bytes[0] = status;
+  bytes[1] = (packed >> 8) & 0x7F;
+  bytes[2] = (packed >> 16) & 0x7F;
+  if (status < 0x80 || status == 0xF0 || status == 0xF7) return 0;
+  if (status < 0xF0) {
+    const uint8_t kind = status & 0xF0;
+    return (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
+  }
+  if (status == 0xF2) return 3;                    // song position
+  if (status == 0xF1 || status == 0xF3) return 2;  // time code quarter frame, song select
+  return 1;                                        // tune request and real-time messages
+}
 
 }  // namespace midi

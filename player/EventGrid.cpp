@@ -25,7 +25,11 @@ int EventGrid::NewRow() {
 void EventGrid::OutOfRange() { throw RunTimeError(kSubscriptOutOfRange); }
 
 // Rows are made whole, all voices at once, up to the one asked for.
-void EventGrid::MakeRow(int row) { cells_.resize(1 + static_cast<size_t>(row) * voices_); }
+void EventGrid::MakeRow(int row) {
+  // Cell by cell into the reserved table: cheaper than a resize for the few cells of a row.
+  const size_t size = 1 + static_cast<size_t>(row) * voices_;
+  while (cells_.size() < size) cells_.emplace_back();
+}
 
 const SongEvent& EventGrid::UnusedCell() { return kUnusedCell; }
 

@@ -83,40 +83,48 @@ size_t DurationEnd(std::string_view temp3) {
 }
 
 NoteToken DecodeNote(std::string_view token, std::string& ThisDur, int16_t& Bridge, bool MonoDur) {
+  // One pass over a token of a few characters, with plain loops and views made in place: this
+  // runs for every note of a song.
   NoteToken t;
+  const char* text = token.data();
+  const size_t size = token.size();
   const size_t start = IsMark(token) ? 2 : 0;
-  t.SlurTie = token.substr(0, start);
-  const size_t p = DurationEnd(token);  // 0-based index right after the duration run
+  t.SlurTie = std::string_view(text, start);
+  size_t p = start;  // 0-based index right after the duration run
+  while (p < size && IsDurationChar(text[p])) ++p;
   // A token without a duration keeps the one before; most tokens repeat it, so it is copied only
   // when it changes.
   if (p > start) {
-    const std::string_view written = token.substr(start, p - start);
-    if (std::string_view(ThisDur) != written) ThisDur.assign(written);
+    const size_t length = p - start;
+    bool same = ThisDur.size() == length;
+    for (size_t k = 0; same && k < length; ++k) same = ThisDur[k] == text[start + k];
+    if (!same) ThisDur.assign(text + start, length);
   }
-  const std::string_view duration = ThisDur;
+  const char* duration = ThisDur.data();
+  const size_t durationSize = ThisDur.size();
 
-  for (char c : duration)
-    if (c == 'T' || c == 't') t.Triplet = true;
+  for (size_t k = 0; k < durationSize; ++k)
+    if (duration[k] == 'T' || duration[k] == 't') t.Triplet = true;
   t.k2 = t.Triplet ? 2 : 1;
-  for (size_t i = static_cast<size_t>(t.k2 - 1); i < duration.size(); ++i) {
-    if (duration[i] != '.') continue;
-    t.Dots = static_cast<int16_t>(duration.size() - i);
+  for (size_t k = static_cast<size_t>(t.k2 - 1); k < durationSize; ++k) {
+    if (duration[k] != '.') continue;
+    t.Dots = static_cast<int16_t>(durationSize - k);
     break;
   }
   if (MonoDur) return t;
 
-  if (p < token.size() && (token[p] == 'R' || token[p] == 'r')) {
+  if (p < size && (text[p] == 'R' || text[p] == 'r')) {
     t.NoteInt = -1;
     return t;
   }
-  const char last = token.empty() ? '\0' : token.back();
+  const char last = size == 0 ? '\0' : text[size - 1];
   const bool hasBridge = last >= '1' && last <= '9';
   // The bridge digit is taken before the pitch, so a token without pitch still passes it on.
   if (hasBridge) Bridge = static_cast<int16_t>(last - '0');
-  const size_t pitchEnd = hasBridge ? token.size() - 1 : token.size();
+  const size_t pitchEnd = hasBridge ? size - 1 : size;
   if (pitchEnd < p) throw NotationError("Token has neither pitch nor rest: " + std::string(token));
 
-  t.Pitch = token.substr(p, pitchEnd - p);
+  t.Pitch = std::string_view(text + p, pitchEnd - p);
   t.NoteInt = PitchNumber(t.Pitch);
   if (!hasBridge) Bridge = DefaultBridge(t.NoteInt);
   return t;
