@@ -22,26 +22,30 @@ int PolyDurPlayback::PlayingLine() const {
 }
 
 void PolyDurPlayback::Play() {
-  c_.ClearDisplays();
-  if (c_.Guard([&] {
-        eventGrid_ = EventGrid(c_.LineCount() + 20, c_.state.ChannelCount);
-        c_.Prepare();
-      }) == Flow::End ||
-      c_.StartReading() == Flow::End || c_.Guard([&] {
-        reader_ = std::make_unique<LineReader>(c_.state, eventGrid_, c_.wholeSong, c_.speedFactor, c_.secsPerWholeNote,
-                                               c_.header->SingleBeatNote);
-        reader_->onVoiceError = [this](const std::exception& e) { return c_.ReportError(e); };
-      }) == Flow::End)
-    return c_.End();
-  c_.scheduleUs = c_.clock.NowUs();
-  if (ReadLines() == Flow::End) return c_.End();
+  if (Start() == Flow::End || ReadLines() == Flow::End) return c_.End();
   if (reader_) c_.secsPerWholeNote = reader_->SecsPerWholeNote();
   c_.location = ProgramLocation::BuildingTimeline;
   if (reader_ && eventGrid_.RowsUsed() > 0) PlayRead();
   c_.End();
 }
 
+Flow PolyDurPlayback::Start() {
+  c_.ClearDisplays();
+  if (c_.Guard([&] {
+        eventGrid_ = EventGrid(c_.LineCount() + 20, c_.state.ChannelCount);
+        c_.Prepare();
+      }) == Flow::End ||
+      c_.StartReading() == Flow::End)
+    return Flow::End;
+  return c_.Guard([&] {
+    reader_ = std::make_unique<LineReader>(c_.state, eventGrid_, c_.wholeSong, c_.speedFactor, c_.secsPerWholeNote,
+                                           c_.header->SingleBeatNote);
+    reader_->onVoiceError = [this](const std::exception& e) { return c_.ReportError(e); };
+  });
+}
+
 Flow PolyDurPlayback::ReadLines() {
+  c_.scheduleUs = c_.clock.NowUs();
   for (int i = c_.firstLine; i <= c_.lastLine && i < c_.LineCount(); ++i) {
     c_.readingLine = i;
     c_.view.SetSelected(i, false);

@@ -28,7 +28,9 @@ class PolyDurPlayback {
  private:
   enum class Outcome { Wait, Cycle, End };
 
-  // The reading pass; End when the playback ended there.
+  // The tables, the common start and the reader; End when the playback ended there.
+  Flow Start();
+  // The reading pass into the grid; End when the playback ended there.
   Flow ReadLines();
   // The slur/legato check, the Timeline, then the playing loop.
   void PlayRead();

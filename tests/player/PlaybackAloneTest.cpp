@@ -3,16 +3,11 @@
 // behind in the player. And a playback's leftovers must not reach the next playback.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "common/Clock.h"
-#include "common/ScriptedHost.h"
-#include "midi/MidiBackend.h"
-#include "midi/MidiState.h"
-#include "midi/RecorderBackend.h"
+#include "PlayerFixture.h"
 #include "player/MonoDurPlayback.h"
 #include "player/PlaybackContext.h"
 #include "player/Player.h"
@@ -78,15 +73,7 @@ struct Rig {
   // "ms bytes" of every message; the texts shown; the controls at the end.
   Lines Outcome() const {
     Lines out;
-    for (const auto& m : recorder.Messages()) {
-      std::string s = std::to_string(m.timeUs / 1000);
-      for (uint8_t b : m.bytes) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, " %02X", b);
-        s += hex;
-      }
-      out.push_back(s);
-    }
+    for (const auto& m : recorder.Messages()) out.push_back(test::MessageText(m));
     for (const auto& text : host.MessageTexts()) out.push_back("box " + text);
     out.push_back(std::string("enabled ") + (view.enabled ? "yes" : "no") + ", play picture " +
                   (view.playPicture ? "yes" : "no"));

@@ -19,6 +19,17 @@
 
 namespace player::test {
 
+// "ms bytes" of one message, e.g. "600 80 3C 40".
+inline std::string MessageText(const midi::RecorderBackend::Sent& m) {
+  std::string s = std::to_string(m.timeUs / 1000);
+  for (uint8_t b : m.bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02X", b);
+    s += hex;
+  }
+  return s;
+}
+
 // Keeps a log of what the player asked the displays to do.
 struct LoggingView : PlainPlayerView {
   std::vector<std::string> log;
@@ -60,13 +71,7 @@ class PlayerTest : public ::testing::Test {
       const uint8_t status = m.bytes.empty() ? 0 : m.bytes[0];
       if (!withSetup && status >= 0xC0 && status <= 0xCF) continue;
       if (!withSetup && (status & 0xF0) == 0xB0 && m.bytes.size() > 1 && m.bytes[1] == 123) continue;
-      std::string s = std::to_string(m.timeUs / 1000);
-      for (uint8_t b : m.bytes) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, " %02X", b);
-        s += hex;
-      }
-      out.push_back(s);
+      out.push_back(MessageText(m));
     }
     return out;
   }
