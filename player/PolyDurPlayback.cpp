@@ -163,17 +163,20 @@ PolyDurPlayback::Outcome PolyDurPlayback::HandleEntry(int& p) {
     playingEntry_ = p;
     if (p > timeline_.Count() || c_.playState == kStopRequested) return Outcome::End;
     const TimelineEvent& E = timeline_.at(p);
-    const EventDetails& D = E.Details();
-    if (Record(D)) return Outcome::Wait;
-    if (D.RepeatCount > 0) {
-      repeats_.Open(p, E);
-      return Outcome::Wait;
-    }
-    if (c_.active.OutputReady && D.MidiStatus > 0) {
-      // A "[Midi" line: its numbers exactly as written.
-      c_.Send(midi::ShortMsg{D.MidiStatus, D.MidiData1, D.MidiData2});
-      if (D.MidiStatus >= 192 && D.MidiStatus <= 207) c_.state.ProgramsDirty = true;
-      return Outcome::Wait;
+    // A plain note (no details) is no record, section start or MIDI message.
+    if (E.HasDetails()) {
+      const EventDetails& D = E.Details();
+      if (Record(D)) return Outcome::Wait;
+      if (D.RepeatCount > 0) {
+        repeats_.Open(p, E);
+        return Outcome::Wait;
+      }
+      if (c_.active.OutputReady && D.MidiStatus > 0) {
+        // A "[Midi" line: its numbers exactly as written.
+        c_.Send(midi::ShortMsg{D.MidiStatus, D.MidiData1, D.MidiData2});
+        if (D.MidiStatus >= 192 && D.MidiStatus <= 207) c_.state.ProgramsDirty = true;
+        return Outcome::Wait;
+      }
     }
     switch (repeats_.Jump(p, timeline_)) {
       case RepeatJumps::Next::Play: break;

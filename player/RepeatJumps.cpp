@@ -19,8 +19,10 @@ RepeatJumps::Next RepeatJumps::Problem(int32_t line, bool notEnoughEndings) {
 RepeatJumps::Next RepeatJumps::Jump(int& p, const Timeline& timeline) {
   if (depth_ < 0) throw RunTimeError(kSubscriptOutOfRange);
   const TimelineEvent& E = timeline.at(p);
-  const EventDetails& D = E.Details();
   RepeatFrame& F = stack_[static_cast<size_t>(depth_)];
+  // A plain note has no ending or repeat mark: nothing to jump for.
+  if (!E.HasDetails() && F.Pass >= 0) return Next::Play;
+  const EventDetails& D = E.Details();
   if ((F.Pass != 0 && D.Ending > F.Pass) || D.RepeatEnd == -1) {
     // The end of a pass.
     if (depth_ == 0) return Problem(E.Line, false);
