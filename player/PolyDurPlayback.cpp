@@ -99,7 +99,7 @@ void PolyDurPlayback::PlayTimeline() {
   int p = 0;
   playingEntry_ = 0;
   for (;;) {
-    const uint32_t t0 = c_.clock.timeGetTime();
+    const uint32_t t0 = c_.active.DisplayStats ? c_.clock.timeGetTime() : 0;  // only the statistics use it
     if (c_.active.DisplayStats) ++c_.stats.LagCount;
     if (p > 0 && c_.Guard([&] { NoteOffStep(p); }) == Flow::End) return;
 

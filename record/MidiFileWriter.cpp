@@ -67,14 +67,14 @@ void MidiFileWriter::AddShort(uint32_t deltaTicks, uint8_t status, uint8_t data1
     throw std::invalid_argument("Not a channel message status: " + std::to_string(status));
   if (deltaTicks > kMaxDelta) throw std::out_of_range("Delta time too large: " + std::to_string(deltaTicks));
   // The most frequent event of a recording: put together on the stack, appended at once.
-  uint8_t event[7];
+  uint8_t event[8] = {};
   size_t n = VarLen(deltaTicks, event);
   event[n++] = status;
   event[n++] = data1 & 0x7F;
   const uint8_t kind = status & 0xF0;
   if (kind != 0xC0 && kind != 0xD0) event[n++] = data2 & 0x7F;
   auto& bytes = Current().bytes;
-  bytes.Append(event, n);
+  bytes.AppendShort(event, n);
 }
 
 void MidiFileWriter::AddTempo(uint32_t deltaTicks, uint32_t microsecondsPerQuarter) {

@@ -23,6 +23,18 @@ class TrackBytes {
     }
     AppendAcrossBlocks(data, count);
   }
+  // An event of at most eight bytes, the first `count` of `bytes`: with room in the block, all
+  // eight are copied at once (the bytes past `count` are overwritten by the next append and
+  // never written to the file).
+  void AppendShort(const uint8_t (&bytes)[8], size_t count) {
+    const size_t offset = size_ % kBlockSize;
+    if (offset != 0 && kBlockSize - offset >= sizeof bytes) {
+      std::memcpy(blocks_.back().get() + offset, bytes, sizeof bytes);
+      size_ += count;
+      return;
+    }
+    Append(bytes, count);
+  }
   void Append(std::initializer_list<uint8_t> bytes) { Append(bytes.begin(), bytes.size()); }
   void push_back(uint8_t byte) { Append(&byte, 1); }
 

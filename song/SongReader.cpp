@@ -167,13 +167,15 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
   bool inNotes = false;
   // One list item per line at most: allocated once, not copied as it grows.
   result.Lines.reserve(LineFeeds(text) + 1);
+  // Lines are searched for a NUL byte only when the text has one.
+  const bool hasNul = text.find('\0') != std::string_view::npos;
 
   ForEachLine(text, [&](std::string_view raw, size_t number) {
     const std::string_view line = TrimmedSpaces(raw);
     if (IsComment(line)) return true;
     try {
       // A NUL byte means the file is not text (a picture, a program ...): ask before going on.
-      if (line.find('\0') != std::string_view::npos) throw LineError("Not a text line");
+      if (hasNul && line.find('\0') != std::string_view::npos) throw LineError("Not a text line");
       if (!inNotes) {
         if (ApplyHeaderLine(line, header, result.ChannelCount)) {
           inNotes = true;
