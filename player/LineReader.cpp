@@ -231,8 +231,9 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   }
   // A line starts at the average of the moments the previous notes of its voices end.
   const int32_t start = l == 0 ? 0 : tz::ToInt32(static_cast<double>(sum) / l);
+  // Sized once; each voice's value is written before it is read, for the voices with a note.
   std::vector<int32_t>& next = nextTime_;
-  next.assign(static_cast<size_t>(voices_) + 1, 0);
+  if (next.size() != static_cast<size_t>(voices_) + 1) next.assign(static_cast<size_t>(voices_) + 1, 0);
   for (int v = 1; v <= voices_; ++v) {
     const SongEvent& cell = grid_.Cell(r, v);
     if (cell.Note < kRest) continue;

@@ -56,7 +56,12 @@ tz::Answer PlaybackContext::Ask(const std::string& text, tz::Buttons buttons, tz
 void PlaybackContext::Send(const midi::ShortMsg& message) {
   // The status byte as it goes on the wire: a "[Midi" value above 255 runs into the next byte.
   const auto wireStatus = static_cast<uint8_t>(message.status);
-  if ((wireStatus & 0xF0) == 0x90) noteOnChannels.fetch_or(static_cast<uint16_t>(1u << (wireStatus & 0x0F)));
+  if ((wireStatus & 0xF0) == 0x90) {
+    // Each channel's bit is set once: later note-ons only read it (only this thread sets bits
+    // while a playback runs).
+    const auto bit = static_cast<uint16_t>(1u << (wireStatus & 0x0F));
+    if ((noteOnChannels.load(std::memory_order_relaxed) & bit) == 0) noteOnChannels.fetch_or(bit);
+  }
   midi::SendShortMsg(state, message);
 }
 
