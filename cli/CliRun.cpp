@@ -6,6 +6,7 @@
 #include "cli/CliView.h"
 #include "cli/ConsoleHost.h"
 #include "cli/EventPrinter.h"
+#include "cli/MainThreadQueue.h"
 #include "cli/PortList.h"
 #include "common/Clock.h"
 #include "common/ProgramPaths.h"
@@ -141,7 +142,8 @@ class Run {
     if (host_.StopSeen()) return kExitStopped;  // Ctrl-C before the playback began
     host_.onStop = [&player] { player.Stop(); };
     const int endingBefore = host_.EndingBoxes();
-    player.PlayOrPause();
+    if (IsRealTime(o_.mode)) PlayOnItsOwnThread(player);
+    else player.PlayOrPause();
     // A song with no lines never starts a playback; its recording still gets its file.
     if (state_.Recording) player::FinishRecording(state_, host_, player.GetMetaRecords(), player.TempoAsMeta);
     // Also after a stop: what was performed is kept, as a recording's take is.
@@ -152,6 +154,16 @@ class Run {
     env_.out.flush();
     if (!wavWritten || host_.StopSeen() || host_.EndingBoxes() > endingBefore) return kExitStopped;
     return kExitOk;
+  }
+
+  // Real-time play runs as the window's does: on a thread of its own that asks for the timing
+  // priority, while this thread sleeps until the end comes back. Until then the console host is
+  // the playback's alone: Ctrl-C reaches the stop in its waits, and it answers the questions.
+  // The conversions on the virtual clock stay in this thread, message for message as before.
+  void PlayOnItsOwnThread(player::Player& player) {
+    player.RunOnThread([this](std::function<void()> work) { mainThread_.Post(std::move(work)); });
+    player.PlayOrPause();
+    mainThread_.RunUntil([&player] { return !player.IsRunning(); });
   }
 
   void ReadSettings() {
@@ -237,6 +249,7 @@ class Run {
   std::string songText_;  // the .hds text the song was read from
   std::optional<tz::VirtualClock> virtualClock_;
   std::optional<tz::SteadyClock> steadyClock_;
+  MainThreadQueue mainThread_;  // outlives the player, which posts its end here
 };
 
 }  // namespace
