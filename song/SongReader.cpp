@@ -183,7 +183,8 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
           header.SecsPerWholeNote = Convert2SecsPerWholeNote(header.Pace, header.SingleBeatNote);
         }
       } else if (header.PolyDur) {
-        result.Lines.push_back({std::string(line), 0});
+        // Made in place and filled: no temporary item to move in.
+        result.Lines.emplace_back().text.append(line.data(), line.size());
       } else {
         // The item goes in first: a length that cannot be counted leaves it with the number 0.
         const ChordDisplay display = ChordDisplayLine(line, chord);
