@@ -12,7 +12,7 @@ constexpr std::array<std::string_view, 12> kSharpNames = {"C",  "C#", "D",  "D#"
 
 bool IsDurationChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'T' || c == 't'; }
 
-bool IsMark(std::string_view token) {
+inline bool IsMark(std::string_view token) {
   // "Sb", "Se", "Lb" or "Le" in any case, told without a comparison per name.
   if (token.size() < 2) return false;
   const char first = token[0], second = token[1];
@@ -20,7 +20,7 @@ bool IsMark(std::string_view token) {
   return slurOrLegato && (second == 'b' || second == 'B' || second == 'e' || second == 'E');
 }
 
-int PitchClass(std::string_view name) {
+inline int PitchClass(std::string_view name) {
   // Every name is one or two characters: anything longer is none of them. The names are the
   // letters with "#" (not E# or B#) or "b" (not Cb or Fb), in any case.
   static constexpr int kLetterClass[7] = {9, 11, 0, 2, 4, 5, 7};  // A .. G
@@ -43,7 +43,7 @@ int16_t DefaultBridge(int16_t note) {
 // How many characters of a pitch the note name (letter and accidental) takes: up to the first
 // "#", else up to the end of the first "bb" (any case), else up to the first "b", else one.
 // Plain loops: pitches are a few characters long.
-size_t NameLength(std::string_view temp) {
+inline size_t NameLength(std::string_view temp) {
   const size_t n = temp.size();
   for (size_t i = 0; i < n; ++i)
     if (temp[i] == '#') return i + 1;
@@ -59,7 +59,7 @@ size_t NameLength(std::string_view temp) {
 }
 
 // The octave the marks after the name give: 4, one up per "+" and one down per "-".
-int OctaveAfter(std::string_view temp, size_t a) {
+inline int OctaveAfter(std::string_view temp, size_t a) {
   int octave = 4;
   for (size_t i = a; i < temp.size(); ++i) {
     if (temp[i] == '+') ++octave;
@@ -72,6 +72,22 @@ int OctaveAfter(std::string_view temp, size_t a) {
 int LeadingDigit(int n) {
   while (n >= 10) n /= 10;
   return n;
+}
+
+// Inline in the token decoder, which runs for every note.
+inline int16_t PitchNumberOf(std::string_view pitch) {
+  // The number is read from the name ConvertNote would build: the first digit in it is the
+  // octave, and the letters before that digit are the pitch class.
+  const size_t a = NameLength(pitch);
+  const std::string_view name = pitch.substr(0, a);
+  for (size_t d = 0; d < name.size(); ++d)
+    if (name[d] >= '0' && name[d] <= '9')
+      return static_cast<int16_t>((name[d] - '0' + 1) * 12 + PitchClass(name.substr(0, d)));
+  const int octave = OctaveAfter(pitch, a);
+  // The octave's own text follows the name; a negative one starts with "-", which makes the
+  // letters before the digit no pitch name.
+  if (octave < 0) return static_cast<int16_t>((LeadingDigit(-octave) + 1) * 12);
+  return static_cast<int16_t>((LeadingDigit(octave) + 1) * 12 + PitchClass(name));
 }
 
 }  // namespace
@@ -125,7 +141,7 @@ NoteToken DecodeNote(std::string_view token, std::string& ThisDur, int16_t& Brid
   if (pitchEnd < p) throw NotationError("Token has neither pitch nor rest: " + std::string(token));
 
   t.Pitch = std::string_view(text + p, pitchEnd - p);
-  t.NoteInt = PitchNumber(t.Pitch);
+  t.NoteInt = PitchNumberOf(t.Pitch);
   if (!hasBridge) Bridge = DefaultBridge(t.NoteInt);
   return t;
 }
@@ -147,20 +163,7 @@ int16_t ConvertNote2Int(std::string_view temp) {
   return static_cast<int16_t>((octave + 1) * 12 + PitchClass(temp.substr(0, digit)));
 }
 
-int16_t PitchNumber(std::string_view pitch) {
-  // The number is read from the name ConvertNote would build: the first digit in it is the
-  // octave, and the letters before that digit are the pitch class.
-  const size_t a = NameLength(pitch);
-  const std::string_view name = pitch.substr(0, a);
-  for (size_t d = 0; d < name.size(); ++d)
-    if (name[d] >= '0' && name[d] <= '9')
-      return static_cast<int16_t>((name[d] - '0' + 1) * 12 + PitchClass(name.substr(0, d)));
-  const int octave = OctaveAfter(pitch, a);
-  // The octave's own text follows the name; a negative one starts with "-", which makes the
-  // letters before the digit no pitch name.
-  if (octave < 0) return static_cast<int16_t>((LeadingDigit(-octave) + 1) * 12);
-  return static_cast<int16_t>((LeadingDigit(octave) + 1) * 12 + PitchClass(name));
-}
+int16_t PitchNumber(std::string_view pitch) { return PitchNumberOf(pitch); }
 
 double Convert2SecsPerWholeNote(int16_t NotesPerMin2, int16_t OneBeatNote2) {
   if (NotesPerMin2 == 0 || OneBeatNote2 == 0) throw NotationError("Division by zero");
