@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <algorithm>
+#include <map>
 
 #include "app/PerformanceSettings.h"
 #include "maps/InstrumentDisplays.h"
@@ -21,6 +22,9 @@ WindowPlayerView::WindowPlayerView(WindowControls controls, maps::InstrumentDisp
   check2_ = c_.animationCheck->isChecked();
   QObject::connect(c_.highlightCheck, &QCheckBox::toggled, c_.lineList, [this](bool on) { check1_ = on; });
   QObject::connect(c_.animationCheck, &QCheckBox::toggled, c_.lineList, [this](bool on) { check2_ = on; });
+  // Room for many moments between two flushes, on both sides.
+  for (auto* changes : {&pendingChanges_, &flushChanges_}) changes->reserve(256);
+  for (auto* selection : {&pendingSelection_, &flushSelection_}) selection->reserve(256);
   TakeWindowState();
 }
 
@@ -41,16 +45,35 @@ void WindowPlayerView::ShowPending() {
       c_.lineList, [this] { Flush(); }, Qt::QueuedConnection);
 }
 
-void WindowPlayerView::Queue(std::function<void()> work) {
+void WindowPlayerView::Queue(Change change) {
   if (QThread::currentThread() == c_.lineList->thread()) {
     // On the GUI thread (the start and the end of a playback): now, after what is queued.
     Flush();
-    work();
+    Apply(change);
     return;
   }
   std::lock_guard lock(mutex_);
-  pendingWork_.push_back(std::move(work));
+  pendingChanges_.push_back(change);
   Schedule();
+}
+
+void WindowPlayerView::Apply(const Change& change) {
+  switch (change.kind) {
+    case Change::Kind::Note: maps::ShowNote(d_, change.nr, change.onOff); break;
+    // Checked again here: the picture may have been hidden since.
+    case Change::Kind::Hammer: maps::ShowHammerIfShown(d_, change.nr, change.onOff, change.bridge); break;
+    case Change::Kind::ClearMarks:
+      d_.keyboardPicture.Repaint();
+      d_.Staff.staffPicture.Repaint();
+      break;
+    case Change::Kind::RepaintFretMap: d_.Fretboard.fretboardPicture.Repaint(); break;
+    case Change::Kind::Enable:
+      if (c_.setEnabled) c_.setEnabled(change.onOff != 0);
+      break;
+    case Change::Kind::PlayPicture:
+      if (c_.showPlayPicture) c_.showPlayPicture(change.onOff != 0);
+      break;
+  }
 }
 
 void WindowPlayerView::TakeWindowState() {
@@ -67,19 +90,27 @@ void WindowPlayerView::TakeWindowState() {
 }
 
 void WindowPlayerView::Flush() {
-  std::map<int, bool> selection;
+  // The GUI side's buffers are taken out while they are worked on: a change that runs a nested
+  // flush then finds empty ones.
+  std::vector<std::pair<int, bool>> selection = std::move(flushSelection_);
+  std::vector<Change> changes = std::move(flushChanges_);
+  std::string noteText = std::move(flushNoteText_);
+  selection.clear();
+  changes.clear();
   std::optional<int> current, top;
-  std::optional<std::string> noteText;
-  std::vector<std::function<void()>> work;
+  bool hasNoteText = false;
   {
     std::lock_guard lock(mutex_);
     scheduled_ = false;
     pending_ = false;
     selection.swap(pendingSelection_);
+    changes.swap(pendingChanges_);
     current.swap(pendingCurrent_);
     top.swap(pendingTop_);
-    noteText.swap(pendingNoteText_);
-    work.swap(pendingWork_);
+    if (std::exchange(noteTextPending_, false)) {
+      noteText.swap(pendingNoteText_);
+      hasNoteText = true;
+    }
   }
   QAbstractItemModel* model = c_.lineList->model();
   QItemSelectionModel* selectionModel = c_.lineList->selectionModel();
@@ -92,13 +123,18 @@ void WindowPlayerView::Flush() {
     // The current item moves without touching the selection, which the playback sets itself.
     if (item.isValid()) selectionModel->setCurrentIndex(item, QItemSelectionModel::NoUpdate);
   }
-  for (const auto& [row, on] : selection) {
+  std::map<int, bool> lastPerRow;
+  for (const auto& [row, on] : selection) lastPerRow[row] = on;
+  for (const auto& [row, on] : lastPerRow) {
     const QModelIndex item = model->index(row, 0);
     if (item.isValid()) selectionModel->select(item, on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
   }
-  if (noteText) c_.noteTextLabel->setText(QString::fromStdString(*noteText));
-  for (const auto& w : work) w();
+  if (hasNoteText) c_.noteTextLabel->setText(QString::fromStdString(noteText));
+  for (const Change& change : changes) Apply(change);
   TakeWindowState();
+  flushSelection_ = std::move(selection);
+  flushChanges_ = std::move(changes);
+  flushNoteText_ = std::move(noteText);
 }
 
 std::vector<int> WindowPlayerView::SelectedIndexes() const {
@@ -115,7 +151,7 @@ std::vector<int> WindowPlayerView::SelectedIndexes() const {
 
 void WindowPlayerView::SetSelected(int index, bool selected) {
   std::lock_guard lock(mutex_);
-  pendingSelection_[index] = selected;
+  pendingSelection_.emplace_back(index, selected);
   Schedule();
 }
 
@@ -153,46 +189,29 @@ bool WindowPlayerView::IsMaximized() const { return maximized_; }
 bool WindowPlayerView::HighlightLines() const { return check1_; }
 bool WindowPlayerView::ShowAnimation() const { return check2_; }
 
-void WindowPlayerView::ShowNote(int32_t Nr, int32_t OnOff) {
-  Queue([this, Nr, OnOff] { maps::ShowNote(d_, Nr, OnOff); });
-}
+void WindowPlayerView::ShowNote(int32_t Nr, int32_t OnOff) { Queue({Change::Kind::Note, Nr, OnOff}); }
 
 void WindowPlayerView::ShowHammer(int32_t Nr, int32_t OnOff, int16_t Bridge) {
-  // Checked again when it runs: the picture may have been hidden meanwhile.
-  Queue([this, Nr, OnOff, Bridge] { maps::ShowHammerIfShown(d_, Nr, OnOff, Bridge); });
+  Queue({Change::Kind::Hammer, Nr, OnOff, Bridge});
 }
 
 bool WindowPlayerView::HDMapShown() const { return hdMapShown_; }
 bool WindowPlayerView::FretMapShown() const { return fretMapShown_; }
 
-void WindowPlayerView::ClearNoteMarks() {
-  Queue([this] {
-    d_.keyboardPicture.Repaint();
-    d_.Staff.staffPicture.Repaint();
-  });
-}
+void WindowPlayerView::ClearNoteMarks() { Queue({Change::Kind::ClearMarks}); }
 
-void WindowPlayerView::RepaintFretMap() {
-  Queue([this] { d_.Fretboard.fretboardPicture.Repaint(); });
-}
+void WindowPlayerView::RepaintFretMap() { Queue({Change::Kind::RepaintFretMap}); }
 
 void WindowPlayerView::SetNoteText(const std::string& text) {
   std::lock_guard lock(mutex_);
-  pendingNoteText_ = text;
+  pendingNoteText_.assign(text);  // into the room the last one left
+  noteTextPending_ = true;
   Schedule();
 }
 
-void WindowPlayerView::FormEnableToggle(bool value) {
-  Queue([this, value] {
-    if (c_.setEnabled) c_.setEnabled(value);
-  });
-}
+void WindowPlayerView::FormEnableToggle(bool value) { Queue({Change::Kind::Enable, 0, value ? 1 : 0}); }
 
-void WindowPlayerView::ShowPlayPicture(bool playing) {
-  Queue([this, playing] {
-    if (c_.showPlayPicture) c_.showPlayPicture(playing);
-  });
-}
+void WindowPlayerView::ShowPlayPicture(bool playing) { Queue({Change::Kind::PlayPicture, 0, playing ? 1 : 0}); }
 
 std::string WindowPlayerView::ChannelPanelTag() const {
   if (playing_) {

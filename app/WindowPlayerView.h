@@ -2,11 +2,12 @@
 // The main window as the playback sees it: lineList's selection, the two check boxes, the
 // instrument displays and the controls the playback enables and disables.
 #include <atomic>
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/PlayerView.h"
@@ -41,8 +42,8 @@ struct WindowControls {
 // from what the view took on the GUI thread (at the start, at each check box toggle, at each
 // flush); every change is queued and applied on the GUI thread in one go when its event loop
 // next runs, so the engine never waits for a widget and a burst of changes paints once. The
-// list's selection, current item, top item and the note label keep only their last value; the
-// pictures' calls run in order.
+// list's selection (per row), current item, top item and the note label keep only their last
+// value; the pictures' calls run in order.
 class WindowPlayerView : public player::PlayerView {
  public:
   WindowPlayerView(WindowControls controls, maps::InstrumentDisplays& displays, const PerformanceSettings& perf);
@@ -74,10 +75,20 @@ class WindowPlayerView : public player::PlayerView {
   void Flush();
 
  private:
+  // One change of the pictures or the controls; they apply in the order they came.
+  struct Change {
+    enum class Kind : uint8_t { Note, Hammer, ClearMarks, RepaintFretMap, Enable, PlayPicture };
+    Kind kind;
+    int32_t nr = 0;
+    int32_t onOff = 0;  // Enable, PlayPicture: the flag
+    int16_t bridge = 0;
+  };
+
   // With mutex_ held: on the GUI thread a flush is posted at once; from the playback's thread
   // only at its next ShowPending, so no message of a moment waits behind the posting.
   void Schedule();
-  void Queue(std::function<void()> work);
+  void Queue(Change change);
+  void Apply(const Change& change);
   // What the engine may read, taken on the GUI thread.
   void TakeWindowState();
 
@@ -85,14 +96,18 @@ class WindowPlayerView : public player::PlayerView {
   maps::InstrumentDisplays& d_;
   const PerformanceSettings& perf_;
 
-  mutable std::mutex mutex_;  // guards everything below but the atomics
-  std::map<int, bool> pendingSelection_;
+  // The pending changes are plain values in buffers that a flush swaps with the GUI thread's
+  // own (flush*_), so both keep their room: once a song is under way the engine allocates
+  // nothing for the display, and no block it took is freed on the GUI thread.
+  mutable std::mutex mutex_;                            // guards everything below but the atomics and flush*_
+  std::vector<std::pair<int, bool>> pendingSelection_;  // in order; the last one per row counts
   std::optional<int> pendingCurrent_;
   std::optional<int> pendingTop_;
-  std::optional<std::string> pendingNoteText_;
-  std::vector<std::function<void()>> pendingWork_;  // the pictures and the controls, in order
-  bool pending_ = false;                            // changes wait for a flush
-  bool scheduled_ = false;                          // a flush is posted
+  std::string pendingNoteText_;
+  bool noteTextPending_ = false;
+  std::vector<Change> pendingChanges_;
+  bool pending_ = false;    // changes wait for a flush
+  bool scheduled_ = false;  // a flush is posted
   std::vector<int> selectedAtStart_;
   std::string panelTag_;
   int top_ = 0;
@@ -104,6 +119,11 @@ class WindowPlayerView : public player::PlayerView {
   std::atomic<bool> hdMapShown_ = false;
   std::atomic<bool> fretMapShown_ = false;
   std::atomic<bool> playing_ = false;  // between PlaybackStarting and PlaybackEnded
+
+  // The GUI thread's side of a flush (GUI thread only).
+  std::vector<std::pair<int, bool>> flushSelection_;
+  std::string flushNoteText_;
+  std::vector<Change> flushChanges_;
 };
 
 }  // namespace app

@@ -195,11 +195,14 @@ class Load {
   std::vector<std::thread> threads_;
 };
 
-// Each message's sending thread and that thread's CPU time as it sent: the playback thread's own
-// CPU over the song is its last reading less its first, whatever else the process runs.
+// The sending thread and that thread's CPU time at the messages around the notes (the channel
+// set-up before them, All Notes Off after them): the playback thread's own CPU over the song is
+// its last reading less its first, whatever else the process runs. The notes themselves are not
+// held up by the reading, which costs a system call.
 class SendCpu {
  public:
-  void Note() {
+  void Note(uint8_t status) {
+    if ((status & 0xE0) == 0x80) return;
     const Reading r{std::this_thread::get_id(), ThreadCpuSeconds()};
     std::lock_guard lock(mutex_);
     readings_.push_back(r);
@@ -227,11 +230,11 @@ class CpuNotingOutput : public midi::MidiOutput {
  public:
   CpuNotingOutput(std::unique_ptr<midi::MidiOutput> out, SendCpu& cpu) : out_(std::move(out)), cpu_(cpu) {}
   bool SendShort(const uint8_t* bytes, size_t count) override {
-    cpu_.Note();
+    if (count > 0) cpu_.Note(bytes[0]);
     return out_->SendShort(bytes, count);
   }
   bool SendLong(const std::vector<uint8_t>& message) override {
-    cpu_.Note();
+    if (!message.empty()) cpu_.Note(message[0]);
     return out_->SendLong(message);
   }
   bool SetVolume(double fraction) override { return out_->SetVolume(fraction); }
