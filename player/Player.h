@@ -5,8 +5,9 @@
 // tz::Host, time through tz::Clock.
 //
 // Threads: by default a playback runs inside PlayOrPause and returns at its end (the virtual
-// clock of the tests and the terminal player). After RunOnThread the playback runs on a thread
-// of its own: PlayOrPause returns at once, the engine talks to the window only through
+// clock of the tests and of the terminal player's conversions). After RunOnThread (the window,
+// the terminal player's real-time play) the playback runs on a thread of its own at the timing
+// priority: PlayOrPause returns at once, the engine talks to the window only through
 // PlayerView and Host (which must queue their work for the owner's thread and never block the
 // engine, except for a question), and the end is reported back through the owner's post.
 #include <atomic>
