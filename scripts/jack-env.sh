@@ -11,15 +11,26 @@ jack_start() {
     echo "jackd not installed" >&2
     return 1
   fi
+  # Real-time scheduling where the system grants it: a MIDI event lives for one period only, so
+  # a server or client starved of the CPU by a busy machine would drop messages between the
+  # player and the tests' monitor. Without the right (an ordinary user), an ordinary server.
+  jack_try --realtime || jack_try --no-realtime
+}
+
+# Starts the server with the scheduling option $1; non-zero when it did not come up.
+jack_try() {
   # A long client timeout: on a busy machine a client that opens just as another closes would
   # otherwise be refused now and then.
-  jackd --no-realtime -t 5000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/tmp/"$JACK_DEFAULT_SERVER".log 2>&1 &
+  jackd "$1" -t 5000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/tmp/"$JACK_DEFAULT_SERVER".log 2>&1 &
   JACK_PID=$!
   for _ in $(seq 1 50); do
     if jack_lsp >/dev/null 2>&1; then export TZ_JACK_SERVER="$JACK_DEFAULT_SERVER"; return 0; fi
+    if ! kill -0 "$JACK_PID" 2>/dev/null; then break; fi
     sleep 0.1
   done
-  echo "JACK server did not start; see /tmp/$JACK_DEFAULT_SERVER.log" >&2
+  jack_stop
+  JACK_PID=""
+  echo "JACK server did not start with $1; see /tmp/$JACK_DEFAULT_SERVER.log" >&2
   return 1
 }
 

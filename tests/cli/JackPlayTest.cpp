@@ -93,9 +93,16 @@ class JackPlay : public ::testing::Test {
     return path;
   }
 
-  // What the monitor received, once it had time to print the last period.
+  // What the monitor received, once it has printed nothing new for a while: on a busy machine
+  // the server's last periods can reach it well after the player has ended.
   std::vector<DumpEvent> Received() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    size_t seen = dump_->ReadOut(0).size();
+    for (int quietMs = 0, totalMs = 0; quietMs < 500 && totalMs < 5000; totalMs += 100) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const size_t now = dump_->ReadOut(0).size();
+      quietMs = now == seen ? quietMs + 100 : 0;
+      seen = now;
+    }
     return ParseDump(dump_->Stop());
   }
 
