@@ -51,6 +51,8 @@ class Run {
     tz::Clock& clock = PickClock();
     state_.Clock = &clock;
     state_.Host = &host_;
+    // A conversion plays in this thread and opens no input: nothing else ever sends.
+    state_.OneSender = !IsRealTime(o_.mode);
     CliView view(song_.Lines, IsRealTime(o_.mode) ? &env_.out : nullptr);
     if (o_.firstLine) view.SelectRange(*o_.firstLine, *o_.lastLine);
     player::Player player(state_, host_, clock, view, song_.Header, song_.Lines);

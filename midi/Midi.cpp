@@ -1,6 +1,7 @@
 #include "midi/Midi.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "common/Clock.h"
 #include "common/Host.h"
@@ -104,7 +105,8 @@ void SendShortMsg(State& s) { SendShortMsg(s, ShortMsg{s.MsgStatus, s.MsgData1, 
 void SendShortMsg(State& s, const ShortMsg& message) {
   uint8_t bytes[3];
   const size_t count = ShortMsgBytes(PackShortMsg(message), bytes);
-  const std::lock_guard lock(s.SendLock);
+  std::unique_lock lock(s.SendLock, std::defer_lock);
+  if (!s.OneSender) lock.lock();
   if (s.Recording) {
     RecordShortMsg(s, bytes, count);
     if (s.RecordSilent) return;

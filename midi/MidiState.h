@@ -47,6 +47,9 @@ struct State {
   // Held for each message while it is recorded and sent: the playback thread, the window and
   // the input callback may send at the same time.
   std::mutex SendLock;
+  // Set before a playback starts by an owner whose one thread does all the sending (a
+  // conversion on the virtual clock, with no input open): messages then skip SendLock.
+  bool OneSender = false;
 
   int32_t MsgStatus = 0;
   int32_t MsgData1 = 0;

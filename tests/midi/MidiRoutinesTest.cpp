@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <mutex>
+
 #include "midi/MidiInCallback.h"
 #include "midi/MidiTestRig.h"
 #include "record/MidiFileReadBack.h"
@@ -190,6 +194,27 @@ TEST_F(MidiRoutines, RecordSilentWritesTheFileOnlyAndStillAdvancesTheTime) {
   EXPECT_TRUE(rig.recorder->Messages().empty());
   EXPECT_EQ(ReadTrack(writer),
             (std::vector<std::string>{"1, 250, Note_on_c, 1, 70, 80", "1, 260, Note_off_c, 1, 70, 0"}));
+}
+
+// A message from another thread waits while a sender holds the lock, unless the state says one
+// thread does all the sending (a conversion), which then never takes it.
+TEST_F(MidiRoutines, SendLockHoldsBackAnotherSenderUnlessOneThreadSendsAll) {
+  using namespace std::chrono_literals;
+  for (const bool oneSender : {false, true}) {
+    SCOPED_TRACE(oneSender);
+    rig.recorder->Clear();
+    rig.s.OneSender = oneSender;
+    std::unique_lock held(rig.s.SendLock);
+    auto sending = std::async(std::launch::async, [&] { midi::SendShortMsg(rig.s, midi::ShortMsg{0x90, 60, 90}); });
+    if (oneSender) {
+      EXPECT_EQ(sending.wait_for(10s), std::future_status::ready);
+    } else {
+      EXPECT_EQ(sending.wait_for(50ms), std::future_status::timeout);
+    }
+    held.unlock();
+    sending.wait();
+    EXPECT_EQ(SentHex(*rig.recorder), std::vector<std::string>{"90 3C 5A"});
+  }
 }
 
 TEST(MidiPorts, OpeningWithNoDeviceChosenShowsTheDialogFirst) {
