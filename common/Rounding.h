@@ -35,7 +35,7 @@ inline double RoundHalfEven(double value) {
 [[noreturn]] void ThrowOverflow();
 
 template <typename T, int64_t Lo, int64_t Hi>
-T ToIntChecked(double value) {
+inline T ToIntChecked(double value) {
   const double r = RoundHalfEven(value);
   if (!(r >= static_cast<double>(Lo) && r <= static_cast<double>(Hi))) ThrowOverflow();
   return static_cast<T>(r);

@@ -205,16 +205,17 @@ void LineReader::ReadRepeatEnd(int i) {
 }
 
 bool LineReader::ReadNotes(int i, const std::string& s) {
-  // The fields as views into the line, in a buffer kept from line to line.
+  // The fields as views into the line, in a buffer kept from line to line. Made from the
+  // positions directly: `from` never passes the end, so no checked substr is needed.
   fields_.clear();
-  const std::string_view line = s;
+  const char* line = s.data();
   size_t from = 0;
-  for (size_t k = 0; k < line.size(); ++k) {
+  for (size_t k = 0; k < s.size(); ++k) {
     if (line[k] != '/') continue;
-    fields_.push_back(line.substr(from, k - from));
+    fields_.emplace_back(line + from, k - from);
     from = k + 1;
   }
-  fields_.push_back(line.substr(from));
+  fields_.emplace_back(line + from, s.size() - from);
   if (static_cast<int>(fields_.size()) != voices_) return false;
   const int r = grid_.NewRow();
   int l = 0;
@@ -283,8 +284,9 @@ void LineReader::ReadVoice(int i, int r, int v, std::string_view f, int& l, int6
   // The note value starts at k2 and leaves out the trailing dots.
   const size_t from = static_cast<size_t>(std::max<int16_t>(k2, 1) - 1);
   const long valueLength = static_cast<long>(thisDur_.size()) - static_cast<long>(from) - Dots;
-  const std::string_view valueText =
-      valueLength > 0 && from < thisDur_.size() ? std::string_view(thisDur_).substr(from, valueLength) : "";
+  const std::string_view valueText = valueLength > 0 && from < thisDur_.size()
+                                         ? std::string_view(thisDur_.data() + from, static_cast<size_t>(valueLength))
+                                         : "";
   // Most notes repeat the value of the note before: its number is read again only when it changes.
   if (!noteValueRead_ || valueText != noteValueText_) {
     noteValueRead_ = true;
