@@ -78,11 +78,12 @@ int LeadingDigit(int n) {
 inline int16_t PitchNumberOf(std::string_view pitch) {
   // The number is read from the name ConvertNote would build: the first digit in it is the
   // octave, and the letters before that digit are the pitch class.
+  // The name's length never passes the pitch's, so its views are made without a checked substr.
   const size_t a = NameLength(pitch);
-  const std::string_view name = pitch.substr(0, a);
+  const std::string_view name(pitch.data(), a);
   for (size_t d = 0; d < name.size(); ++d)
     if (name[d] >= '0' && name[d] <= '9')
-      return static_cast<int16_t>((name[d] - '0' + 1) * 12 + PitchClass(name.substr(0, d)));
+      return static_cast<int16_t>((name[d] - '0' + 1) * 12 + PitchClass(std::string_view(name.data(), d)));
   const int octave = OctaveAfter(pitch, a);
   // The octave's own text follows the name; a negative one starts with "-", which makes the
   // letters before the digit no pitch name.

@@ -1,7 +1,6 @@
 #include "song/SongReader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include <cmath>
@@ -39,7 +38,8 @@ size_t LineFeeds(std::string_view text) {
     const uint64_t x = word ^ kLf;  // a zero byte where the text has a LF
     // The top bit of each byte that is zero, with no carry between bytes.
     const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
-    count += static_cast<size_t>(std::popcount(zero));
+    // Each byte of zero >> 7 is 0 or 1: the multiply sums them into the top byte.
+    count += static_cast<size_t>(((zero >> 7) * 0x0101010101010101ULL) >> 56);
   }
   for (; i < text.size(); ++i) count += text[i] == '\n' ? 1 : 0;
   return count;
