@@ -49,7 +49,7 @@ std::string_view TrimmedSpaces(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && text[b] == ' ') ++b;
   while (e > b && text[e - 1] == ' ') --e;
-  return text.substr(b, e - b);
+  return std::string_view(text.data() + b, e - b);  // b <= e <= size: no checked substr
 }
 
 std::string_view After(std::string_view line, std::string_view key) { return line.substr(key.size()); }
