@@ -9,12 +9,7 @@ constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<ch
 
 }  // namespace
 
-std::string TrimSpaces(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && text[b] == ' ') ++b;
-  while (e > b && text[e - 1] == ' ') --e;
-  return std::string(text.substr(b, e - b));
-}
+std::string TrimSpaces(std::string_view text) { return std::string(TrimmedSpaces(text)); }
 
 std::string ToUpperAscii(std::string_view text) {
   std::string out(text);

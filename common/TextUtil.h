@@ -6,7 +6,13 @@
 
 namespace tz {
 
-// Removes leading and trailing space characters only (tabs stay).
+// Removes leading and trailing space characters only (tabs stay). The view is of `text`
+// itself, for the readers' per-line work; TrimSpaces makes a string of it.
+inline std::string_view TrimmedSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
 std::string TrimSpaces(std::string_view text);
 std::string ToUpperAscii(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);

@@ -31,12 +31,6 @@ int16_t CountAfterBlank(const std::string& s) {
   return tz::ToInt16(tz::LeadingNumber(from < end ? std::string_view(s).substr(from, end - from) : ""));
 }
 
-std::string_view TrimmedSpaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 int16_t LimitVelocity(int16_t v) { return v >= 128 ? 127 : (v < 1 ? 1 : v); }
 
 // The decoder hands over only the four marks (any case) or nothing.
@@ -222,7 +216,7 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   int64_t sum = 0;
   for (int v = 1; v <= voices_; ++v) {
     try {
-      ReadVoice(i, r, v, TrimmedSpaces(fields_[v - 1]), l, sum);
+      ReadVoice(i, r, v, tz::TrimmedSpaces(fields_[v - 1]), l, sum);
     } catch (const std::exception& e) {
       if (!onVoiceError || !onVoiceError(e)) throw PlaybackAborted{};
       SongEvent& cell = grid_.Cell(r, v);

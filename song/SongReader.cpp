@@ -45,13 +45,6 @@ size_t LineFeeds(std::string_view text) {
   return count;
 }
 
-std::string_view TrimmedSpaces(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && text[b] == ' ') ++b;
-  while (e > b && text[e - 1] == ' ') --e;
-  return std::string_view(text.data() + b, e - b);  // b <= e <= size: no checked substr
-}
-
 std::string_view After(std::string_view line, std::string_view key) { return line.substr(key.size()); }
 
 int16_t StrictInt16(std::string_view text) {
@@ -171,7 +164,7 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
   const bool hasNul = text.find('\0') != std::string_view::npos;
 
   ForEachLine(text, [&](std::string_view raw, size_t number) {
-    const std::string_view line = TrimmedSpaces(raw);
+    const std::string_view line = tz::TrimmedSpaces(raw);
     if (IsComment(line)) return true;
     try {
       // A NUL byte means the file is not text (a picture, a program ...): ask before going on.
