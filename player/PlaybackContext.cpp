@@ -132,20 +132,19 @@ Flow PlaybackContext::StartReading() {
 }
 
 void PlaybackContext::End() {
-  auto step = [&](const std::function<void()>& f) { Guard(f); };
   host.DoEvents();
   playState = kIdle;
-  step([&] { AllNotesOff(active); });
+  Guard([&] { AllNotesOff(active); });
   if (header->PolyDur && active.DisplayStats) {
     const int64_t seconds = (clock.NowUs() - stats.StartUs) / 1000000;
     Ask(stats.BoxText(seconds), tz::Buttons::OK, tz::Icon::Information);
   }
   if (state.Recording) {
-    step([&] { FinishRecording(state, host, metaRecords, tempoAsMeta); });
+    Guard([&] { FinishRecording(state, host, metaRecords, tempoAsMeta); });
     state.Recording = false;
     view.RecordingFinished();
   }
-  if (state.ProgramsDirty && !state.RecordSilent) step([&] { ChannelSetup(); });
+  if (state.ProgramsDirty && !state.RecordSilent) Guard([&] { ChannelSetup(); });
   state.RecordSilent = false;
   view.FormEnableToggle(true);
   view.ShowPlayPicture(false);
