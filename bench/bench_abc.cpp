@@ -5,10 +5,7 @@
 //  - tune by tune: one process per tune, `tarrovane_play FILE --tune X --hds|--mid OUT` against
 //    `abc2midi FILE X -o OUT.mid`.
 // Prints the best of three runs. Usage: bench_abc [TUNES] (default 1000).
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchTools.h"
 #include "common/ScriptedHost.h"
 #include "song/SongReader.h"
 #include "song/abc/AbcReader.h"
 #include "song/abc/AbcToPolyDur.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -79,8 +76,6 @@ std::string Tune(int x, std::mt19937& rng) {
   return t + "\n";
 }
 
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 // CPU time (user + system) of this process or of its finished children, in ms: the machine's
 // load from others does not count in it, as it does in the wall clock.
 double CpuMs(int who) {
@@ -101,35 +96,6 @@ double BestCpu(int runs, int who, F f) {
   return best;
 }
 
-template <typename F>
-double Best(int runs, F f) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, Ms(std::chrono::steady_clock::now() - t0));
-  }
-  return best;
-}
-
-// Runs a program with an argument list (no shell), output to /dev/null; its exit status.
-int Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,7 +112,7 @@ int main(int argc, char** argv) {
   std::printf("%d tunes, %zu bytes\n", count, text.size());
 
   size_t bytes = 0;
-  const double convertOnly = Best(3, [&] {
+  const double convertOnly = bench::Best(3, [&] {
     bytes = 0;
     const auto tunes = abc::ListAbcTunes(text);
     for (const auto& entry : tunes) bytes += abc::ConvertAbcTune(text, entry).hdsText.size();
@@ -154,7 +120,7 @@ int main(int argc, char** argv) {
   std::printf("whole collection, ours (read and convert to .hds text):      %8.1f ms  (%zu bytes of songs)\n",
               convertOnly, bytes);
   size_t lines = 0, messages = 0;
-  const double ours = Best(3, [&] {
+  const double ours = bench::Best(3, [&] {
     lines = messages = 0;
     tz::ScriptedHost host;
     const auto tunes = abc::ListAbcTunes(text);
@@ -166,29 +132,32 @@ int main(int argc, char** argv) {
   });
   std::printf("whole collection, ours (read, convert, read back as songs): %8.1f ms  (%zu song lines, %zu messages)\n",
               ours, lines, messages);
-  const double theirs = Best(3, [&] { Run({"abc2midi", file.string(), "-silent", "-NGUI"}); });
+  const double theirs = bench::Best(3, [&] { bench::RunQuiet({"abc2midi", file.string(), "-silent", "-NGUI"}); });
   std::printf("whole collection, abc2midi (one process, a .mid per tune):  %8.1f ms\n", theirs);
   const double oursCpu = BestCpu(3, RUSAGE_SELF, [&] {
     const auto tunes = abc::ListAbcTunes(text);
     for (const auto& entry : tunes) bytes += abc::ConvertAbcTune(text, entry).hdsText.size();
   });
-  const double theirsCpu = BestCpu(3, RUSAGE_CHILDREN, [&] { Run({"abc2midi", file.string(), "-silent", "-NGUI"}); });
+  const double theirsCpu = BestCpu(3, RUSAGE_CHILDREN, [&] {
+    bench::RunQuiet({"abc2midi", file.string(), "-silent", "-NGUI"});
+  });
   std::printf("CPU time, whole collection: ours %.1f ms (in process), abc2midi %.1f ms (its whole process)\n", oursCpu,
               theirsCpu);
   fs::current_path(dir / "abc2midi");
 
   const int perTune = std::min(count, 200);  // a sample of tunes, one process each
-  const double hds = Best(1, [&] {
+  const double hds = bench::Best(1, [&] {
     for (int x = 1; x <= perTune; ++x)
-      Run({player, file.string(), "--tune", std::to_string(x), "--hds", (dir / "t.hds").string()});
+      bench::RunQuiet({player, file.string(), "--tune", std::to_string(x), "--hds", (dir / "t.hds").string()});
   });
-  const double mid = Best(1, [&] {
+  const double mid = bench::Best(1, [&] {
     for (int x = 1; x <= perTune; ++x)
-      Run({player, file.string(), "--tune", std::to_string(x), "--mid", (dir / "t.mid").string()});
+      bench::RunQuiet({player, file.string(), "--tune", std::to_string(x), "--mid", (dir / "t.mid").string()});
   });
-  const double ref = Best(1, [&] {
+  const double ref = bench::Best(1, [&] {
     for (int x = 1; x <= perTune; ++x)
-      Run({"abc2midi", file.string(), std::to_string(x), "-o", (dir / "r.mid").string(), "-silent", "-NGUI"});
+      bench::RunQuiet(
+          {"abc2midi", file.string(), std::to_string(x), "-o", (dir / "r.mid").string(), "-silent", "-NGUI"});
   });
   std::printf(
       "tune by tune (%d processes): tarrovane_play --hds %.2f ms a tune, --mid %.2f ms a tune, abc2midi %.2f ms a "

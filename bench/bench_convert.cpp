@@ -5,9 +5,6 @@
 // the sample songs and prints seconds of audio per second of rendering.
 //
 // Usage: bench_convert [RUNS]   (default 21; abc2midi must be on the PATH: package abcmidi)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchTools.h"
 #include "common/ProgramPaths.h"
-
-extern char** environ;
 
 namespace {
 
@@ -29,22 +25,10 @@ namespace fs = std::filesystem;
 
 // Runs the program with its output thrown away; the wall time in ms, or -1 when it failed.
 double RunMs(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+  const int status = bench::RunQuiet(args);
+  const double ms = bench::Ms(std::chrono::steady_clock::now() - start);
+  return status == 0 ? ms : -1;
 }
 
 double Median(std::vector<double> v) {

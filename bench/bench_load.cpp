@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchTools.h"
 #include "app/MainWindow.h"
 #include "app/SongListModel.h"
 #include "common/ScriptedHost.h"
@@ -24,19 +25,6 @@ fs::path WriteSong(const fs::path& folder, int lines) {
   const char* tokens[] = {"8C/8E/8G", "[Tempo=1/4=120]", "Sb4D+/x/4F#-", "16.A#++/T8Eb-2/2R", "4C/x/x"};
   for (int i = 0; i < lines; ++i) out << tokens[i % 5] << "\r\n";
   return path;
-}
-
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-template <typename F>
-double Best(int runs, F f) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, Ms(std::chrono::steady_clock::now() - t0));
-  }
-  return best;
 }
 
 }  // namespace
@@ -56,8 +44,8 @@ int main(int argc, char** argv) {
   double first = 0;
   for (const int lines : {20000, 200000}) {
     const fs::path path = WriteSong(folder, lines);
-    const double reader = Best(5, [&] { song::ReadSongFile(path.string(), {}, host); });
-    const double load = Best(5, [&] {
+    const double reader = bench::Best(5, [&] { song::ReadSongFile(path.string(), {}, host); });
+    const double load = bench::Best(5, [&] {
       window.LoadSong(path.string());
       window.lineList->scrollToBottom();
       QApplication::processEvents();  // lay out and paint the list
