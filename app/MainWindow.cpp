@@ -30,6 +30,8 @@
 #include "midi/SoundCommands.h"
 #include "player/Player.h"
 #include "song/SongReader.h"
+#include "song/abc/AbcSong.h"
+#include "song/midi/MidiSong.h"
 
 namespace {
 
@@ -379,6 +381,12 @@ void MainWindow::OpenSong() {
     return;
   }
   LoadSong(path);
+}
+
+bool MainWindow::OpenFile(const std::string& path) {
+  if (smf::IsMidiPath(path)) return ImportMidi(path);
+  if (abc::IsAbcPath(path)) return ImportAbc(path);
+  return LoadSong(path);
 }
 
 bool MainWindow::LoadSong(const std::string& path) {

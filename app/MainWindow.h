@@ -82,6 +82,9 @@ class MainWindow : public QMainWindow {
   // Reads `path` into SongHeader, ChannelCount and lineList. A file that cannot be read gives a
   // message naming it and changes nothing (returns false).
   bool LoadSong(const std::string& path);
+  // A file named on the command line: a MIDI file or an ABC file is imported, anything else
+  // loaded as a song, so "Open with" from a file manager works for all three.
+  bool OpenFile(const std::string& path);
   // "&Import ABC tune...": asks for an .abc file, then ImportAbc.
   void mnuImportAbc_Click();
   // Converts a tune of the ABC file at `path` and loads it as a song: the tune `tuneNumber` (X:),

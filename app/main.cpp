@@ -10,8 +10,8 @@
 #include "midi/DefaultMidiSystem.h"
 #include "midi/Settings.h"
 
-// tarrovane_zudeva [SONG.hds]: a song named on the command line (as a file manager's "Open
-// with" or a double-click passes it) is loaded at once.
+// tarrovane_zudeva [SONG.hds | TUNE.abc | FILE.mid]: a file named on the command line (as a
+// file manager's "Open with" or a double-click passes it) is loaded or imported at once.
 int main(int argc, char** argv) {
   // Before the application object, which needs a display.
   if (const auto status = app::AnswerInfoOptions(argc, argv, std::cout)) return *status;
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   // "--" lets a song whose name begins with "-" be named.
   int songArg = argc > 1 && std::string_view(argv[1]) == app::kVerbose ? 2 : 1;
   if (argc > songArg + 1 && std::string_view(argv[songArg]) == "--") ++songArg;
-  if (argc > songArg) window.LoadSong(QString::fromLocal8Bit(argv[songArg]).toStdString());
+  if (argc > songArg) window.OpenFile(QString::fromLocal8Bit(argv[songArg]).toStdString());
   const int status = app.exec();
   app.onUnhandled = nullptr;
   return status;
