@@ -402,6 +402,7 @@ bool MainWindow::LoadSong(const std::string& path) {
   song::SongReadResult result = song::ReadSongText(*bytes, path, SongHeader, *host_);
   SongHeader = std::move(result.Header);
   state_.ChannelCount = result.ChannelCount;
+  state_.PercussionVoices = result.PercussionVoices;
   lineListModel->SetLines(std::move(result.Lines));
   player_->SetSong(SongHeader, lineListModel->Lines());
   host_->SetPointer(tz::Pointer::Default);

@@ -62,6 +62,7 @@ bool MainWindow::ImportAbc(const std::string& path, std::optional<int> tuneNumbe
   abc::AbcSong loaded = abc::LoadAbcSong(*bytes, *entry, path, SongHeader, *host_);
   SongHeader = std::move(loaded.song.Header);
   state_.ChannelCount = loaded.song.ChannelCount;
+  state_.PercussionVoices = loaded.song.PercussionVoices;
   lineListModel->SetLines(std::move(loaded.song.Lines));
   player_->SetSong(SongHeader, lineListModel->Lines());
   CreateFormCaption(path + " - " + SongHeader.SongName, false);

@@ -76,6 +76,7 @@ bool MainWindow::ImportMidi(const std::string& path, std::optional<size_t> songI
   }
   SongHeader = std::move(loaded.song.Header);
   state_.ChannelCount = loaded.song.ChannelCount;
+  state_.PercussionVoices = loaded.song.PercussionVoices;
   lineListModel->SetLines(std::move(loaded.song.Lines));
   player_->SetSong(SongHeader, lineListModel->Lines());
   CreateFormCaption(path + " - " + SongHeader.SongName, false);

@@ -186,6 +186,7 @@ class Run {
     if (song.Stopped) return false;  // the box said why
     song_ = std::move(song);
     state_.ChannelCount = song_.ChannelCount;
+    state_.PercussionVoices = song_.PercussionVoices;
     return true;
   }
 

@@ -158,9 +158,10 @@ void ResetChannelControllers(State& s, int16_t Channel) {
 }
 
 void SendChannelSetup(State& s, bool ResetControllers, bool AllChannels) {
-  // The table has 16 rows, whatever the song claims.
-  const int last = std::min<int>(AllChannels ? 15 : s.ChannelCount - 1, 15);
-  for (int16_t channel = 0; channel <= last; ++channel) {
+  // The table has 16 rows, whatever the song claims; a song sets up the channels its voices play on.
+  const uint16_t channels = AllChannels ? 0xFFFF : s.SongChannels();
+  for (int16_t channel = 0; channel <= 15; ++channel) {
+    if (!(channels >> channel & 1u)) continue;
     SendProgramChange(s, channel);
     if (ResetControllers) ResetChannelControllers(s, channel);
     if (s.Host) s.Host->DoEvents();

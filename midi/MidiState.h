@@ -64,6 +64,9 @@ struct State {
   // 16 channels x {instrument, note-on velocity, note-off velocity, slurred on, slurred off}.
   std::array<std::array<int16_t, 5>, 16> ChannelInstrument{};
   int16_t ChannelCount = 3;
+  // The voices the song's "PERCUSSION VOICES=" line puts on the percussion channel (bit v - 1
+  // for voice v); voice 10 plays there whatever it says.
+  uint16_t PercussionVoices = 0;
   // Written by the on-screen keyboard and the channel panel while a song plays on its own thread.
   std::atomic<bool> ProgramsDirty = false;
   std::atomic<int16_t> MonoChannel = 0;
@@ -81,6 +84,12 @@ struct State {
   bool ChannelClickIncrease = true;
   int16_t MidiVolume = 4;
   std::string MusicFolder;
+
+  // The channel (0..15) that voice `voice` (1..16) plays on: channel 10 for a percussion voice,
+  // else the voice's own, voice - 1. Every note, controller and set-up of a song's voice asks here.
+  int VoiceChannel(int voice) const;
+  // The channels the song's voices 1..ChannelCount play on, one bit each.
+  uint16_t SongChannels() const;
 
   State();
   ~State();

@@ -305,7 +305,8 @@ void LineReader::ReadVoice(int i, int r, int v, std::string_view f, int& l, int6
   cell.Bridge = bridge_;
 
   const int column = 1 + velocityColumn_[v];
-  cell.Velocity = LimitVelocity(midi::VelocityProduct(state_.ChannelInstrument.at(v - 1).at(column), voiceDynamic_[v]));
+  cell.Velocity = LimitVelocity(midi::VelocityProduct(
+      state_.ChannelInstrument.at(static_cast<size_t>(state_.VoiceChannel(v))).at(column), voiceDynamic_[v]));
   if (cell.Mark == NoteMark::SlurBegin) {
     ++slurDepth_[v];
     velocityColumn_[v] = 2;

@@ -134,10 +134,9 @@ void PlaybackContext::ChannelSetup() {
 
 void PlaybackContext::AllNotesOff(const PlayerSettings& settings) {
   if (!settings.OutputReady) return;
-  const int songChannels = std::clamp<int>(state.ChannelCount, 0, 16);
-  const uint16_t channels = noteOnChannels;
+  const uint16_t channels = state.SongChannels() | noteOnChannels;
   for (int c = 0; c < 16; ++c) {
-    if (c >= songChannels && !(channels & (1u << c))) continue;
+    if (!(channels & (1u << c))) continue;
     midi::SendShortMsg(state, midi::ControlChange(c, midi::kControllerAllNotesOff, 0));
   }
 }

@@ -150,7 +150,8 @@ void PolyDurPlayback::NoteOffStep(int p) {
   const bool held = (PlayingTables::At(t.SlurDepth, V) != 0 || N <= -2) && (N == S || N <= -2) && p != n && F != -1;
   if (S >= 0 && c_.active.OutputReady && !held) {
     const size_t column = 2 + static_cast<size_t>(PlayingTables::At(t.VelocityColumn, V));
-    c_.SendNoteOff(V - 1, S, c_.state.ChannelInstrument.at(static_cast<size_t>(V - 1)).at(column));
+    const int channel = c_.state.VoiceChannel(V);
+    c_.SendNoteOff(channel, S, c_.state.ChannelInstrument.at(static_cast<size_t>(channel)).at(column));
   }
   if (N >= -1 && c_.state.NoteOffDelay > 0) c_.WaitMs(c_.state.NoteOffDelay);
   c_.view.SetSelected(timeline_.at(p).Line, false);
@@ -241,7 +242,8 @@ void PolyDurPlayback::NoteProcessing(int p) {
   const int16_t N = E.Note;
   int16_t& sounding = PlayingTables::At(tables_.SoundingNote, V);
   const int16_t slur = PlayingTables::At(tables_.SlurDepth, V);
-  if ((slur == 0 || N != sounding) && c_.active.OutputReady && N >= 0) c_.Send(midi::NoteOn(V - 1, N, E.Velocity));
+  if ((slur == 0 || N != sounding) && c_.active.OutputReady && N >= 0)
+    c_.Send(midi::NoteOn(c_.state.VoiceChannel(V), N, E.Velocity));
   if (c_.view.HighlightLines() && N >= -1) c_.Highlight(E.Line);
   sounding = N;
   lastNoteLine_ = E.Line;
@@ -263,9 +265,9 @@ void PolyDurPlayback::Articulation(const TimelineEvent& E) {
   int16_t& legato = PlayingTables::At(tables_.LegatoDepth, V);
   int16_t& column = PlayingTables::At(tables_.VelocityColumn, V);
   if (E.Mark == NoteMark::LegatoBegin) {
-    if (++legato == 1) c_.Send(midi::ControlChange(V - 1, midi::kControllerLegatoFootswitch, 127));
+    if (++legato == 1) c_.Send(midi::ControlChange(c_.state.VoiceChannel(V), midi::kControllerLegatoFootswitch, 127));
   } else if (E.Mark == NoteMark::LegatoEnd) {
-    if (--legato == 0) c_.Send(midi::ControlChange(V - 1, midi::kControllerLegatoFootswitch, 0));
+    if (--legato == 0) c_.Send(midi::ControlChange(c_.state.VoiceChannel(V), midi::kControllerLegatoFootswitch, 0));
   } else if (E.Mark == NoteMark::SlurBegin) {
     ++slur;
     column = 2;

@@ -67,8 +67,25 @@ int16_t PositiveValue(int16_t value, std::string_view line, std::string_view key
   return value;
 }
 
+constexpr std::string_view kPercussionKey = "PERCUSSION VOICES=";
+
+// "10,11,12": the voices that play on the percussion channel, bit v - 1 for voice v.
+uint16_t PercussionVoiceList(std::string_view line) {
+  const std::string_view text = After(line, kPercussionKey);
+  uint16_t voices = 0;
+  for (const std::string& item : tz::Split(text, ',')) {
+    const auto value = tz::WholeNumber(item);
+    if (!value || *value != std::floor(*value) || *value < 1 || *value > 16)
+      throw LineError(std::string(kPercussionKey) + " needs voice numbers 1 to 16 separated by commas, such as " +
+                      "10,11,12, not \"" + tz::TrimSpaces(text) + "\"");
+    voices |= static_cast<uint16_t>(1u << (static_cast<int>(*value) - 1));
+  }
+  return voices;
+}
+
 // Applies one header line; true when it is the "[NOTES]" line that ends the header.
-bool ApplyHeaderLine(std::string_view line, SongHeader& header, int16_t& channelCount) {
+bool ApplyHeaderLine(std::string_view line, SongReadResult& result) {
+  SongHeader& header = result.Header;
   if (tz::StartsWithNoCase(line, "NAME=")) {
     header.SongName = tz::TrimSpaces(After(line, "NAME="));
   } else if (tz::StartsWithNoCase(line, "BEATS PER MEASURE=")) {
@@ -85,7 +102,9 @@ bool ApplyHeaderLine(std::string_view line, SongHeader& header, int16_t& channel
     // Voices play on channels 1..16: any other count would send notes on non-channel statuses.
     const int16_t voices = tz::ToInt16(tz::LeadingNumber(After(line, "POLYPHONY=")));
     if (voices < 1 || voices > 16) throw LineError("POLYPHONY= takes 1 to 16 voices");
-    channelCount = voices;
+    result.ChannelCount = voices;
+  } else if (tz::StartsWithNoCase(line, kPercussionKey)) {
+    result.PercussionVoices = PercussionVoiceList(line);
   } else if (tz::StartsWithNoCase(line, kNotes)) {
     return true;
   }
@@ -204,7 +223,7 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
       // A NUL byte means the file is not text (a picture, a program ...): ask before going on.
       if (hasNul && line.find('\0') != std::string_view::npos) throw LineError(kNotTextReason);
       if (!inNotes) {
-        if (ApplyHeaderLine(line, header, result.ChannelCount)) {
+        if (ApplyHeaderLine(line, result)) {
           inNotes = true;
           chord.ThisDur = std::to_string(header.SingleBeatNote);
           header.SecsPerWholeNote = Convert2SecsPerWholeNote(header.Pace, header.SingleBeatNote);

@@ -17,6 +17,9 @@ namespace song {
 struct SongReadResult {
   SongHeader Header;
   int16_t ChannelCount = 3;  // the app copies it into midi::State
+  // Voices that play on the percussion channel besides voice 10 ("PERCUSSION VOICES="), bit
+  // v - 1 for voice v; copied into midi::State with ChannelCount.
+  uint16_t PercussionVoices = 0;
   SongLines Lines;
   bool Stopped = false;  // the user answered No to a line question
 };

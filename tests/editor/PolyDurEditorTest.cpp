@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestKit.h"
+#include "song/SongReader.h"
 
 namespace editor {
 namespace {
@@ -295,6 +296,26 @@ TEST_F(EditorFiles, OpenAndSaveKeepTheFileBytes) {
   EXPECT_EQ(testkit::ReadBytes(Path("copy.hds")), bytes);
   EXPECT_EQ(d.doc.EditorPath, Path("copy.hds"));
   EXPECT_FALSE(d.doc.EditorDirty);
+}
+
+// Header lines the editor does not edit (the percussion voices, a key of a later version) stay
+// where they stood when a note line is changed and the song saved.
+TEST_F(EditorFiles, HeaderLinesItDoesNotEditSurviveAnEdit) {
+  const std::vector<std::string> before = {"NAME=Beat",   "POLYDUR=TRUE", "POLYPHONY=3",   "PERCUSSION VOICES=2,3",
+                                           "SWING=LIGHT", "[NOTES]",      "4C/4C--/4F#--", "4D/x/4F#--"};
+  testkit::WriteBytes(Path("beat.hds"), testkit::JoinCrLf(before));
+  Doc d;
+  d.doc.Open(Returns(Path("beat.hds")));
+  d.doc.ClickLine(7);
+  d.doc.Fields[1] = "4D--";
+  d.doc.AppendOrChange(true);
+  d.doc.SaveAs(Returns(Path("beat.hds")));
+  std::vector<std::string> after = before;
+  after[7] = "4D3/4D--3/4F#--3";  // the editor writes each field's bridge digit
+  EXPECT_EQ(testkit::ReadBytes(Path("beat.hds")), testkit::JoinCrLf(after));
+  tz::ScriptedHost host;
+  const song::SongReadResult read = song::ReadSongText(testkit::ReadBytes(Path("beat.hds")), "beat.hds", {}, host);
+  EXPECT_EQ(read.PercussionVoices, 0b110);
 }
 
 // A song saved by a Linux editor opens line by line; the editor saves it with CR LF.

@@ -43,6 +43,7 @@ Performance LoadAndPlay(const std::string& songText) {
 
   song::SongReadResult song = song::ReadSongText(AsFile(songText), "/songs/example.hds", {}, host);
   state.ChannelCount = song.ChannelCount;
+  state.PercussionVoices = song.PercussionVoices;
   result.linesLoaded = static_cast<int>(song.Lines.size());
   if (host.shown.empty()) {
     player::PlainPlayerView view;

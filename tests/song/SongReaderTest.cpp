@@ -163,6 +163,52 @@ TEST(SongReaderQuestion, EachQuestionSaysWhyTheLineFailed) {
   }
 }
 
+// "PERCUSSION VOICES=": the voices besides voice 10 that play on the percussion channel.
+TEST(SongReaderHeader, PercussionVoicesListAndItsErrors) {
+  struct Case {
+    std::vector<std::string> header;
+    uint16_t voices;
+    const char* reason;  // nullptr: no question
+  };
+  constexpr uint16_t v10 = 1u << 9, v11 = 1u << 10, v12 = 1u << 11;
+  const char* bad = "PERCUSSION VOICES= needs voice numbers 1 to 16 separated by commas";
+  const Case cases[] = {
+      {{}, 0, nullptr},
+      {{"PERCUSSION VOICES=10,11,12"}, v10 | v11 | v12, nullptr},
+      {{"percussion voices= 11 , 12 "}, v11 | v12, nullptr},
+      {{"Percussion Voices=1,16"}, 1u | 1u << 15, nullptr},
+      {{"PERCUSSION VOICES=11", "PERCUSSION VOICES=12"}, v12, nullptr},  // the last one wins
+      {{"PERCUSSION VOICES=17"}, 0, bad},
+      {{"PERCUSSION VOICES=0"}, 0, bad},
+      {{"PERCUSSION VOICES=10.5"}, 0, bad},
+      {{"PERCUSSION VOICES=10 11"}, 0, bad},
+      {{"PERCUSSION VOICES=10,,11"}, 0, bad},
+      {{"PERCUSSION VOICES="}, 0, bad},
+      {{"PERCUSSION VOICES=11", "PERCUSSION VOICES=drums"}, v11, bad},  // a bad line keeps the value before
+      {{"PERCUSSION VOICES =11"}, 0, nullptr},                          // a blank before "=": not the key, ignored
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header.empty() ? "(absent)" : c.header.back());
+    tz::ScriptedHost host;
+    host.answers = {Answer::Yes};
+    std::vector<std::string> lines = {"POLYDUR=TRUE", "POLYPHONY=12"};
+    lines.insert(lines.end(), c.header.begin(), c.header.end());
+    lines.push_back("[NOTES]");
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    const auto r = Read(text, host);
+    EXPECT_EQ(r.PercussionVoices, c.voices);
+    if (!c.reason) {
+      EXPECT_TRUE(host.MessageTexts().empty());
+      continue;
+    }
+    ASSERT_EQ(host.MessageTexts().size(), 1u);
+    const std::string line = std::to_string(lines.size() - 1);
+    EXPECT_TRUE(host.MessageTexts()[0].starts_with("Error on line " + line + " of " + kPath + "\r\n" + c.reason))
+        << host.MessageTexts()[0];
+  }
+}
+
 TEST(SongReaderPolyDur, KeepsLinesAsWrittenWithoutCommentsOrHeaderKeys) {
   tz::ScriptedHost host;
   const auto r = Read(Lines({"; comment", "POLYDUR=TRUE", "POLYPHONY=3", "", "[NOTES]", "  [Tempo=1/4=120]  ",

@@ -41,6 +41,7 @@ int FuzzAbcPlayback(const uint8_t* data, size_t size) {
   state.Host = &host;
   state.Clock = &clock;
   state.ChannelCount = song.ChannelCount;
+  state.PercussionVoices = song.PercussionVoices;
   NoteLedger ledger;
   int badBytes = 0;
   state.MidiOutHandle = std::make_unique<LedgerOutput>(ledger, badBytes);

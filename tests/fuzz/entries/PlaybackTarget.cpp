@@ -59,6 +59,7 @@ int FuzzPlayback(const uint8_t* data, size_t size) {
   state.Host = &host;
   state.Clock = &clock;
   state.ChannelCount = song.ChannelCount;
+  state.PercussionVoices = song.PercussionVoices;
   state.NoteOffDelay = c.noteOffDelay;
   NoteLedger ledger;
   int badBytes = 0;

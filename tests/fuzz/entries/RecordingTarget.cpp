@@ -86,6 +86,7 @@ int FuzzRecording(const uint8_t* data, size_t size) {
   state.Clock = &clock;
   state.OneSender = true;
   state.ChannelCount = song.ChannelCount;
+  state.PercussionVoices = song.PercussionVoices;
   state.NoteOffDelay = c.noteOffDelay;
   std::vector<std::vector<uint8_t>> sent;
   state.MidiOutHandle = std::make_unique<CollectingOutput>(sent);
