@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "song/abc/Fraction.h"
+#include "song/midi/NoteUnits.h"
 #include "song/midi/SmfReader.h"
 
 namespace smf {
@@ -17,8 +17,8 @@ struct ScoreNote {
   uint64_t on = 0, off = 0;  // ticks
   int pitch = 0;
   int velocity = 0;
-  size_t group = 0;          // index into Score::groups
-  abc::Fraction start, end;  // in whole notes, set by the conversion
+  size_t group = 0;             // index into Score::groups
+  NoteTime start = 0, end = 0;  // set by the conversion
 };
 
 // A program change or controller of a group, sent to each of the group's voices.

@@ -74,22 +74,22 @@ double SongClock::WholeMs(SongTempo tempo) {
   return song::Convert2SecsPerWholeNote(static_cast<int16_t>(tempo.pace), static_cast<int16_t>(tempo.beat)) * 1000.0;
 }
 
-void SongClock::Add(abc::Fraction at, SongTempo tempo) {
+void SongClock::Add(NoteTime at, SongTempo tempo) {
   double before = 0;
   if (!segments_.empty()) {
     const Segment& last = segments_.back();
-    before = last.msBefore + (at - last.at).Value() * last.wholeMs;
+    before = last.msBefore + units_.Wholes(at - last.at) * last.wholeMs;
     if (last.at == at) segments_.pop_back();
   }
   segments_.push_back({at, WholeMs(tempo), before});
 }
 
-double SongClock::MsAt(abc::Fraction at) const {
+double SongClock::MsAt(NoteTime at) const {
   if (segments_.empty()) return 0;
-  auto it = std::upper_bound(segments_.begin(), segments_.end(), at,
-                             [](const abc::Fraction& t, const Segment& s) { return t < s.at; });
+  auto it =
+      std::upper_bound(segments_.begin(), segments_.end(), at, [](NoteTime t, const Segment& s) { return t < s.at; });
   const Segment& s = *(it == segments_.begin() ? it : it - 1);
-  return s.msBefore + (at - s.at).Value() * s.wholeMs;
+  return s.msBefore + units_.Wholes(at - s.at) * s.wholeMs;
 }
 
 }  // namespace smf

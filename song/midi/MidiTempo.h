@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "song/abc/Fraction.h"
+#include "song/midi/NoteUnits.h"
 
 namespace smf {
 
@@ -38,20 +38,23 @@ struct SongTempo {
 // `lengthMs`: 1/4=p when p is a whole number or near enough, else another beat note.
 SongTempo ChooseSongTempo(uint32_t microsPerQuarter, double lengthMs);
 
-// The song's tempo lines at their moments (in whole notes), and the ms each moment plays at.
+// The song's tempo lines at their moments, and the ms each moment plays at.
 class SongClock {
  public:
-  void Add(abc::Fraction at, SongTempo tempo);  // in order of moments, the first at 0
-  double MsAt(abc::Fraction at) const;
+  SongClock() = default;
+  explicit SongClock(NoteUnits units) : units_(units) {}
+  void Add(NoteTime at, SongTempo tempo);  // in order of moments, the first at 0
+  double MsAt(NoteTime at) const;
   // A whole note's length in ms, as the player works it out from a tempo line.
   static double WholeMs(SongTempo tempo);
 
  private:
   struct Segment {
-    abc::Fraction at;
+    NoteTime at;
     double wholeMs;
     double msBefore;
   };
+  NoteUnits units_;
   std::vector<Segment> segments_;
 };
 

@@ -1,22 +1,20 @@
 #include "song/midi/MidiToPolyDur.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <set>
 
 #include "common/Rounding.h"
 #include "common/TextCodec.h"
 #include "song/Notation.h"
-#include "song/abc/DurationText.h"
 #include "song/midi/MidiNotes.h"
 #include "song/midi/MidiTempo.h"
+#include "song/midi/WrittenValues.h"
 
 namespace smf {
-
-using abc::Fraction;
 
 std::string Grid::Text() const { return "1/" + std::to_string(noteValue) + (triplets ? " with triplets" : ""); }
 
@@ -64,88 +62,37 @@ constexpr size_t kMostBarCuts = 200000;
 struct Snapper {
   Grid grid;
   uint64_t whole = 1;  // ticks per whole note
+  NoteUnits units;
 
-  Fraction Snap(uint64_t tick) const {
+  NoteTime Snap(uint64_t tick) const {
     const double x = static_cast<double>(tick) / static_cast<double>(whole);
     const int64_t n = grid.noteValue;
-    const Fraction plain(std::llround(x * n), n);
-    if (!grid.triplets) return plain;
-    const Fraction triplet(2 * std::llround(x * 1.5 * n), 3 * n);
-    return std::abs(triplet.Value() - x) < std::abs(plain.Value() - x) ? triplet : plain;
+    const int64_t plain = std::llround(x * n);
+    if (!grid.triplets) return units.Of(plain, n);
+    const int64_t triplet = 2 * std::llround(x * 1.5 * n);
+    return std::abs(Quotient(triplet, 3 * n) - x) < std::abs(Quotient(plain, n) - x) ? units.Of(triplet, 3 * n)
+                                                                                     : units.Of(plain, n);
   }
 };
-
-// ---- the duration texts -------------------------------------------------------------------
-
-struct Written {
-  std::string text;
-  Fraction length;
-};
-
-const std::vector<Written>& Candidates() {
-  static const std::vector<Written> list = [] {
-    std::vector<Written> c;
-    for (int64_t n = 1; n <= 64; n *= 2) {
-      const std::string v = std::to_string(n);
-      c.push_back({v + "..", Fraction(7, 4 * n)});
-      c.push_back({v + ".", Fraction(3, 2 * n)});
-      c.push_back({v, Fraction(1, n)});
-      c.push_back({"T" + v, Fraction(2, 3 * n)});
-    }
-    std::stable_sort(c.begin(), c.end(), [](const Written& a, const Written& b) { return a.length > b.length; });
-    return c;
-  }();
-  return list;
-}
-
-// The length of a duration text as the player reads it: value, dots, triplet mark.
-struct TextValue {
-  int value = 0;
-  int dots = 0;
-  bool triplet = false;
-};
-TextValue ReadText(const std::string& text) {
-  TextValue v;
-  size_t i = 0;
-  if (i < text.size() && text[i] == 'T') v.triplet = true, ++i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') v.value = v.value * 10 + (text[i++] - '0');
-  v.dots = static_cast<int>(text.size() - i);
-  return v;
-}
-
-// The milliseconds the player gives a duration text at a tempo: exactly its arithmetic.
-int64_t PlayedMs(const std::string& text, double secsPerWholeNote) {
-  const TextValue v = ReadText(text);
-  if (v.value == 0) return 0;
-  double secs = secsPerWholeNote / v.value;
-  if (v.dots == 1) secs = secs + secs * 0.5;
-  else if (v.dots == 2) secs = secs + secs * 0.75;
-  if (v.triplet) secs = secs * 0.666666666666667;
-  return static_cast<int64_t>(tz::RoundHalfEven(1.0 * secs * 1000));
-}
-
-std::optional<std::string> SingleText(Fraction length) {
-  for (const Written& c : Candidates())
-    if (c.length == length) return c.text;
-  if (length.Num() == 1 && length.Den() >= 1 && length.Den() <= 999) return std::to_string(length.Den());
-  return std::nullopt;
-}
 
 // ---- one song voice -------------------------------------------------------------------------
 
 struct Piece {
-  Fraction start;
-  Fraction length;
-  std::string text;
+  NoteTime start = 0;
+  NoteTime length = 0;
+  NoteValue value;
   int pitch = -1;  // -1 a rest
   bool noteFirst = true;
   bool noteLast = true;
 };
 
 struct SongVoice {
-  std::deque<Piece> pieces;
+  std::vector<Piece> pieces;
+  size_t next = 0;  // the first piece not written yet
   int64_t nextTime = 0;
   bool started = false;
+  bool Done() const { return next == pieces.size(); }
+  const Piece& Front() const { return pieces[next]; }
 };
 
 class Converter {
@@ -157,6 +104,9 @@ class Converter {
     const Division division = ReadDivision(file_.division);
     ticksPerQuarter_ = division.ticksPerQuarter;
     whole_ = 4 * static_cast<uint64_t>(ticksPerQuarter_);
+    units_ = NoteUnits(whole_);
+    values_.emplace(units_);
+    songClock_ = SongClock(units_);
     score_ = CollectScore(file_, options_.song, division);
     for (const auto& n : file_.notes) out_.messages.push_back(n);
     for (const auto& n : score_.messages) out_.messages.push_back(n);
@@ -173,21 +123,33 @@ class Converter {
  private:
   // ---- the grid ------------------------------------------------------------------------
 
-  double MoveMs(uint64_t tick, Fraction to) const {
-    return std::abs(fileClock_->MsAt(static_cast<double>(tick)) - fileClock_->MsAt(to.Value() * whole_));
+  double MoveMs(uint64_t tick, NoteTime to) const {
+    return std::abs(fileClock_->MsAt(static_cast<double>(tick)) - fileClock_->MsAt(units_.Wholes(to) * whole_));
   }
 
-  Fraction OriginAt() const { return Fraction(static_cast<int64_t>(origin_), static_cast<int64_t>(whole_)); }
+  NoteTime OriginAt() const { return units_.AtTick(origin_); }
   // A notation program starts every note on the grid of 32nds and 16th triplets; some (abc2midi)
   // start each note a tick late. A note's start or end near the grid is taken to its grid
   // point (At), any other one (a quintuplet, a sequencer's short gate) stays on its own tick.
-  bool NearGrid(uint64_t tick) const {
-    if (tick < origin_) return false;
-    const double x = static_cast<double>(tick - origin_) * 96.0 / static_cast<double>(whole_);
-    const double grid = std::round(x / 2) * 2, triplet = std::round(x / 3) * 3;
-    const double moved = std::min(std::abs(grid - x), std::abs(triplet - x)) * static_cast<double>(whole_) / 96.0;
-    return moved <= nearTicks_ + 1e-9;
+  struct GridPoint {
+    double at96 = 0;  // in 96ths of a whole note from the origin
+    bool near = false;
+  };
+  // The nearest point of the 32nd and 16th-triplet grid to a tick from the origin on.
+  GridPoint NearestGridPoint(uint64_t tick) const {
+    const uint64_t from = tick - origin_;
+    // Most ticks of a notation program's file are grid points: 96ths of a whole that are even
+    // or a multiple of 3, found without rounding (the same point the rounding finds).
+    if (from < (uint64_t{1} << 46) && from * 96 % whole_ == 0) {
+      const uint64_t k = from * 96 / whole_;
+      if (k % 2 == 0 || k % 3 == 0) return {static_cast<double>(k), true};
+    }
+    const double x = static_cast<double>(from) * 96.0 / static_cast<double>(whole_);
+    const double by32 = std::round(x / 3) * 3, by48 = std::round(x / 2) * 2;
+    const double point = std::abs(by32 - x) <= std::abs(by48 - x) ? by32 : by48;
+    return {point, std::abs(point - x) * static_cast<double>(whole_) / 96.0 <= nearTicks_ + 1e-9};
   }
+  bool NearGrid(uint64_t tick) const { return tick >= origin_ && NearestGridPoint(tick).near; }
   size_t NearCount() const {
     size_t near = 0;
     for (const auto& n : score_.notes) near += NearGrid(n.on);
@@ -214,8 +176,7 @@ class Converter {
   // Whether a played file's onset lies about as close to grid g as to the finest grid.
   bool Explains(const Grid& g, uint64_t tick) const {
     auto snap = [&](const Grid& grid) {
-      return tick >= origin_ ? OriginAt() + Snapper{grid, whole_}.Snap(tick - origin_)
-                             : Fraction(static_cast<int64_t>(tick), static_cast<int64_t>(whole_));
+      return tick >= origin_ ? OriginAt() + Snapper{grid, whole_, units_}.Snap(tick - origin_) : units_.AtTick(tick);
     };
     return MoveMs(tick, snap(g)) <= MoveMs(tick, snap({32, true})) + 10.0;
   }
@@ -236,7 +197,7 @@ class Converter {
       uint64_t first = UINT64_MAX;
       for (const auto& n : score_.notes) first = std::min(first, n.on);
       origin_ = first;
-      const size_t fromFirst = NearCount();
+      const size_t fromFirst = first == 0 ? near : NearCount();
       if (fromFirst > near) near = fromFirst;
       else origin_ = 0;
     }
@@ -257,33 +218,29 @@ class Converter {
     }
   }
 
-  Fraction At(uint64_t tick) const {
-    if (grid_ && tick >= origin_) return OriginAt() + Snapper{*grid_, whole_}.Snap(tick - origin_);
+  NoteTime At(uint64_t tick) const {
+    if (grid_ && tick >= origin_) return OriginAt() + Snapper{*grid_, whole_, units_}.Snap(tick - origin_);
     if (snapNear_ && tick >= origin_) {
-      // The nearest point of the 32nd and 16th-triplet grid, in 96ths of a whole note.
-      const double x = static_cast<double>(tick - origin_) * 96.0 / static_cast<double>(whole_);
-      const double by32 = std::round(x / 3) * 3, by48 = std::round(x / 2) * 2;
-      const double point = std::abs(by32 - x) <= std::abs(by48 - x) ? by32 : by48;
-      if (std::abs(point - x) * static_cast<double>(whole_) / 96.0 <= nearTicks_ + 1e-9) {
-        const Fraction at(std::llround(point), 96);
+      if (const GridPoint p = NearestGridPoint(tick); p.near) {
+        const NoteTime at = units_.Of(std::llround(p.at96), 96);
         return origin_ == 0 ? at : OriginAt() + at;
       }
     }
-    return Fraction(static_cast<int64_t>(tick), static_cast<int64_t>(whole_));
+    return units_.AtTick(tick);
   }
 
   // Every note gets its moments in whole notes; moved notes are measured.
   void Place() {
     double sum = 0, largest = 0;
     size_t count = 0;
-    const Fraction step =
-        grid_ ? Fraction(1, grid_->noteValue * (grid_->triplets ? 3 : 1) / (grid_->triplets ? 2 : 1)) : Fraction(1, 64);
+    const NoteTime step =
+        units_.Of(1, grid_ ? grid_->noteValue * (grid_->triplets ? 3 : 1) / (grid_->triplets ? 2 : 1) : 64);
     size_t zero = 0;
     for (auto& n : score_.notes) {
       n.start = At(n.on);
       n.end = At(n.off);
       if (n.end <= n.start) {
-        if (!grid_ && n.off > n.on) n.end = Fraction(n.off, whole_);
+        if (!grid_ && n.off > n.on) n.end = units_.AtTick(n.off);
         else {
           n.end = n.start + step;
           if (n.off == n.on) ++zero;
@@ -312,7 +269,7 @@ class Converter {
   // ---- song voices ------------------------------------------------------------------------
 
   struct Segment {
-    Fraction start, end;
+    NoteTime start = 0, end = 0;
     int pitch = -1;
   };
 
@@ -368,7 +325,7 @@ class Converter {
         continue;
       }
       // A song plays in whole milliseconds of 32 bits; a file's notes hours apart are damage.
-      if (fileClock_->MsAt(static_cast<double>(n.off)) > kLongestSongMs || n.end > Fraction(kMostWholeNotes)) {
+      if (fileClock_->MsAt(static_cast<double>(n.off)) > kLongestSongMs || n.end > units_.Of(kMostWholeNotes, 1)) {
         ++late;
         continue;
       }
@@ -420,7 +377,7 @@ class Converter {
   // ---- directives ---------------------------------------------------------------------------
 
   struct Directive {
-    Fraction at;
+    NoteTime at = 0;
     int order = 0;  // tempo, time, key, marks, instruments
     std::string text;
     std::optional<SongTempo> tempo;
@@ -434,21 +391,21 @@ class Converter {
     return minor ? std::string(minorNames[i]) + "m" : std::string(major[i]);
   }
 
-  Fraction Clamp(Fraction at) const { return at > end_ ? end_ : at; }
+  NoteTime Clamp(NoteTime at) const { return at > end_ ? end_ : at; }
 
   void Directives() {
     // Tempo: each change at its moment, its song tempo chosen for the stretch it lasts.
-    std::vector<std::pair<Fraction, uint32_t>> tempos;
+    std::vector<std::pair<NoteTime, uint32_t>> tempos;
     for (const auto& [tick, us] : score_.tempos) {
-      const Fraction at = Clamp(At(tick));
+      const NoteTime at = Clamp(At(tick));
       if (!tempos.empty() && tempos.back().first == at) tempos.back().second = us;
       else tempos.emplace_back(at, us);
     }
-    if (tempos.empty() || tempos.front().first != Fraction(0)) tempos.insert(tempos.begin(), {Fraction(0), 500000});
+    if (tempos.empty() || tempos.front().first != 0) tempos.insert(tempos.begin(), {0, 500000});
     size_t records = 0;
     for (size_t i = 0; i < tempos.size(); ++i) {
-      const Fraction until = i + 1 < tempos.size() ? tempos[i + 1].first : end_;
-      const double lengthMs = (until - tempos[i].first).Value() * 4 * tempos[i].second / 1000.0;
+      const NoteTime until = i + 1 < tempos.size() ? tempos[i + 1].first : end_;
+      const double lengthMs = units_.Wholes(until - tempos[i].first) * 4 * tempos[i].second / 1000.0;
       const SongTempo t = ChooseSongTempo(tempos[i].second, lengthMs);
       if (i == 0) headerTempo_ = t;
       if (i > 0 && t.beat == lastTempo_.beat && t.pace == lastTempo_.pace) continue;
@@ -462,13 +419,13 @@ class Converter {
       songClock_.Add(tempos[i].first, t);
     }
     for (const auto& s : score_.times) {
-      const Fraction at = Clamp(At(s.tick));
+      const NoteTime at = Clamp(At(s.tick));
       if (records++ >= kMostRecords) ++droppedRecords_;
       else
         directives_.push_back(
             {at, 1, "[Time " + std::to_string(s.numerator) + "/" + std::to_string(s.denominator) + "]", std::nullopt});
-      if (at == Fraction(0)) beatsPerMeasure_ = s.numerator;
-      bars_.push_back({at, Fraction(s.numerator, s.denominator)});
+      if (at == 0) beatsPerMeasure_ = s.numerator;
+      bars_.push_back({at, units_.Of(s.numerator, s.denominator)});
     }
     for (const auto& k : score_.keys) {
       if (records++ >= kMostRecords) ++droppedRecords_;
@@ -488,7 +445,7 @@ class Converter {
                               std::to_string(kMostRecords) + " of them");
     for (size_t g = 0; g < score_.groups.size(); ++g) {
       for (const auto& c : score_.groups[g].settings) {
-        const Fraction at = c.beforeNotes ? Fraction(0) : Clamp(At(c.tick));
+        const NoteTime at = c.beforeNotes ? 0 : Clamp(At(c.tick));
         for (int v : voiceOfGroup_[g])
           directives_.push_back({at, 4,
                                  "[Midi " + std::to_string(c.status + v - 1) + " " + std::to_string(c.data1) + " " +
@@ -510,17 +467,17 @@ class Converter {
   // ---- cutting the voices into pieces -----------------------------------------------------------
 
   // The moments where every voice is cut: tempo changes (a piece plays at one tempo) and bar lines.
-  std::vector<Fraction> CutsForAll() const {
-    std::vector<Fraction> cuts;
+  std::vector<NoteTime> CutsForAll() const {
+    std::vector<NoteTime> cuts;
     for (const auto& d : directives_)
       if (d.tempo) cuts.push_back(d.at);
-    std::vector<std::pair<Fraction, Fraction>> bars = bars_;
-    if (bars.empty() || bars.front().first != Fraction(0)) bars.insert(bars.begin(), {Fraction(0), Fraction(1)});
+    std::vector<std::pair<NoteTime, NoteTime>> bars = bars_;
+    if (bars.empty() || bars.front().first != 0) bars.insert(bars.begin(), {0, units_.perWhole});
     for (size_t i = 0; i < bars.size(); ++i) {
-      const Fraction until = i + 1 < bars.size() ? bars[i + 1].first : end_;
-      if (bars[i].second <= Fraction(0)) continue;
+      const NoteTime until = i + 1 < bars.size() ? bars[i + 1].first : end_;
+      if (bars[i].second <= 0) continue;
       // Bar lines tie the notes across them; a song of tiny bars keeps the notes whole beyond a limit.
-      for (Fraction at = bars[i].first; at < until && cuts.size() < kMostBarCuts; at += bars[i].second)
+      for (NoteTime at = bars[i].first; at < until && cuts.size() < kMostBarCuts; at += bars[i].second)
         cuts.push_back(at);
       if (i + 1 < bars.size()) cuts.push_back(until);
     }
@@ -532,7 +489,8 @@ class Converter {
   // A voice's notes and the rests between them, from the start to the end of the song.
   std::vector<Segment> Filled(const std::vector<Segment>& lane) const {
     std::vector<Segment> out;
-    Fraction at(0);
+    out.reserve(lane.size() * 2 + 1);
+    NoteTime at = 0;
     for (const auto& s : lane) {
       if (s.start > at) out.push_back({at, s.start, -1});
       out.push_back(s);
@@ -542,54 +500,37 @@ class Converter {
     return out;
   }
 
-  const abc::DurationPieces& Durations(Fraction length) {
-    auto it = durationCache_.find(length);
-    if (it == durationCache_.end()) it = durationCache_.emplace(length, abc::DurationTexts(length)).first;
-    return it->second;
-  }
-
   // Adds the written values of one segment; false when it is too short for any (under 1/999 of
   // a whole note): its time then goes to the piece before.
   bool AddPieces(SongVoice& voice, const Segment& s, bool first, bool last) {
-    const Fraction whole = s.end - s.start;
-    const abc::DurationPieces& texts = Durations(whole);
-    if (!texts.exact) ++inexact_;
-    if (texts.texts.empty()) {
+    const NoteTime whole = s.end - s.start;
+    const TiedValues& tied = values_->Tied(whole);
+    if (!tied.exact) ++inexact_;
+    if (tied.count == 0) {
       if (!voice.pieces.empty()) voice.pieces.back().length += whole;
       return false;
     }
     // Each value but the last has its own length; the last takes the rest, to end on the segment's end.
-    Fraction at = s.start;
-    const size_t lastText = texts.texts.size() - 1;
-    for (size_t j = 0; j < lastText; ++j) {
-      const Fraction length = *TextLength(texts.texts[j]);
-      voice.pieces.push_back({at, length, texts.texts[j], s.pitch, first && j == 0, false});
-      at += length;
+    NoteTime at = s.start;
+    const size_t lastValue = tied.count - 1;
+    for (size_t j = 0; j < lastValue; ++j) {
+      voice.pieces.push_back({at, tied.lengths[j], tied.values[j], s.pitch, first && j == 0, false});
+      at += tied.lengths[j];
     }
-    const Fraction rest = lastText == 0 ? whole : s.end - at;
-    voice.pieces.push_back({at, rest, texts.texts[lastText], s.pitch, first && lastText == 0, last});
+    const NoteTime rest = lastValue == 0 ? whole : s.end - at;
+    voice.pieces.push_back({at, rest, tied.values[lastValue], s.pitch, first && lastValue == 0, last});
     return true;
   }
 
-  static std::optional<Fraction> TextLength(const std::string& text) {
-    const TextValue v = ReadText(text);
-    if (v.value == 0) return std::nullopt;
-    Fraction f(1, v.value);
-    if (v.dots == 1) f *= Fraction(3, 2);
-    if (v.dots == 2) f *= Fraction(7, 4);
-    if (v.triplet) f *= Fraction(2, 3);
-    return f;
-  }
-
   void BuildPieces() {
-    const std::vector<Fraction> cuts = CutsForAll();
+    const std::vector<NoteTime> cuts = CutsForAll();
     // Directives other than tempo need some voice to start a piece at their moment.
-    std::vector<Fraction> marks;
+    std::vector<NoteTime> marks;
     for (const auto& d : directives_)
-      if (!d.tempo && d.at > Fraction(0) && d.at < end_) marks.push_back(d.at);
+      if (!d.tempo && d.at > 0 && d.at < end_) marks.push_back(d.at);
     std::vector<std::vector<Segment>> filled(static_cast<size_t>(voiceCount_) + 1);
     for (auto& [v, lane] : lanes_) filled[static_cast<size_t>(v)] = Filled(lane);
-    for (const Fraction& m : marks) {
+    for (const NoteTime m : marks) {
       if (std::binary_search(cuts.begin(), cuts.end(), m)) continue;
       bool boundary = false;
       for (const auto& f : filled)
@@ -607,8 +548,9 @@ class Converter {
       }
     }
     voices_.assign(static_cast<size_t>(voiceCount_) + 1, {});
-    std::vector<Fraction> at;  // a segment's cuts, kept between segments to spare an allocation each
+    std::vector<NoteTime> at;  // a segment's cuts, kept between segments to spare an allocation each
     for (size_t v = 1; v < filled.size(); ++v) {
+      voices_[v].pieces.reserve(filled[v].size() * 2);
       bool startPending = false;  // a note whose first piece could not be written
       // The first cut after a segment's start, found by walking on: a voice's segments come in order.
       auto next = cuts.begin();
@@ -644,23 +586,23 @@ class Converter {
 
   // A piece whose written value would end it more than a millisecond off the file's time is
   // written as two tied values that together end it on time.
-  bool SplitForTime(Piece& p, int64_t start, double spw, Piece& rest) {
+  bool SplitForTime(Piece& p, int64_t start, double spw, Piece& rest) const {
     const double end = songClock_.MsAt(p.start + p.length);
-    for (const Written& a : Candidates()) {
+    for (const WrittenValues::Candidate& a : values_->Candidates()) {
       if (a.length >= p.length) continue;
-      const Fraction b = p.length - a.length;
-      const std::optional<std::string> bText = SingleText(b);
-      if (!bText) continue;
-      const int64_t mid = start + PlayedMs(a.text, spw);
+      const NoteTime b = p.length - a.length;
+      const std::optional<NoteValue> bValue = values_->Single(b);
+      if (!bValue) continue;
+      const int64_t mid = start + a.value.PlayedMs(spw);
       if (std::abs(static_cast<double>(mid) - songClock_.MsAt(p.start + a.length)) > kSlackMs) continue;
-      if (std::abs(static_cast<double>(mid + PlayedMs(*bText, spw)) - end) > 0.5 + 1e-9) continue;
+      if (std::abs(static_cast<double>(mid + bValue->PlayedMs(spw)) - end) > 0.5 + 1e-9) continue;
       rest = p;
       rest.start = p.start + a.length;
       rest.length = b;
-      rest.text = *bText;
+      rest.value = *bValue;
       rest.noteFirst = false;
       p.length = a.length;
-      p.text = a.text;
+      p.value = a.value;
       p.noteLast = false;
       return true;
     }
@@ -684,14 +626,15 @@ class Converter {
     line("POLYPHONY=" + std::to_string(voiceCount_));
     line("[NOTES]");
     const bool flat = !score_.keys.empty() && score_.keys.front().sharps < 0;
+    std::array<std::string, 128> pitchTokens;
+    for (int p = 0; p < 128; ++p) pitchTokens[static_cast<size_t>(p)] = song::PitchToken(p, flat);
     double spw = song::Convert2SecsPerWholeNote(static_cast<int16_t>(headerTempo_.pace),
                                                 static_cast<int16_t>(headerTempo_.beat));
     size_t d = 0;
     for (;;) {
-      std::optional<Fraction> t;
+      std::optional<NoteTime> t;
       for (size_t v = 1; v < voices_.size(); ++v)
-        if (!voices_[v].pieces.empty() && (!t || voices_[v].pieces.front().start < *t))
-          t = voices_[v].pieces.front().start;
+        if (!voices_[v].Done() && (!t || voices_[v].Front().start < *t)) t = voices_[v].Front().start;
       for (; d < directives_.size() && (!t || directives_[d].at <= *t); ++d) {
         line(directives_[d].text);
         if (directives_[d].tempo)
@@ -703,7 +646,7 @@ class Converter {
       int64_t sum = 0;
       int l = 0;
       for (size_t v = 1; v < voices_.size(); ++v)
-        if (!voices_[v].pieces.empty() && voices_[v].pieces.front().start == *t && voices_[v].started) {
+        if (!voices_[v].Done() && voices_[v].Front().start == *t && voices_[v].started) {
           ++l;
           sum += voices_[v].nextTime;
         }
@@ -712,26 +655,27 @@ class Converter {
       for (size_t v = 1; v < voices_.size(); ++v) {
         if (v > 1) out += '/';
         SongVoice& voice = voices_[v];
-        if (voice.pieces.empty() || voice.pieces.front().start != *t) {
+        if (voice.Done() || voice.Front().start != *t) {
           out += 'x';
           continue;
         }
-        Piece p = std::move(voice.pieces.front());
-        voice.pieces.pop_front();
-        int64_t ms = PlayedMs(p.text, spw);
+        Piece p = voice.Front();
+        ++voice.next;
+        int64_t ms = p.value.PlayedMs(spw);
         if (std::abs(static_cast<double>(start + ms) - songClock_.MsAt(p.start + p.length)) > kSlackMs) {
           Piece rest;
           if (SplitForTime(p, start, spw, rest)) {
-            voice.pieces.push_front(std::move(rest));
-            ms = PlayedMs(p.text, spw);
+            // The rest is the voice's next piece: it takes the written piece's place.
+            voice.pieces[--voice.next] = rest;
+            ms = p.value.PlayedMs(spw);
           } else {
             ++out_.roundingMisses;
           }
         }
         if (p.pitch >= 0 && p.noteFirst && !p.noteLast) out += "Sb";
         else if (p.pitch >= 0 && !p.noteFirst && p.noteLast) out += "Se";
-        out += p.text;
-        if (p.pitch >= 0) out += song::PitchToken(p.pitch, flat);
+        p.value.AppendTo(out);
+        if (p.pitch >= 0) out += pitchTokens[static_cast<size_t>(p.pitch)];
         else out += 'R';
         voice.nextTime = start + ms;
         voice.started = true;
@@ -755,6 +699,8 @@ class Converter {
   MidiConversion out_;
   int ticksPerQuarter_ = 96;
   uint64_t whole_ = 384;
+  NoteUnits units_;
+  std::optional<WrittenValues> values_;
   Score score_;
   std::optional<FileClock> fileClock_;
   std::optional<Grid> grid_;
@@ -764,16 +710,15 @@ class Converter {
   std::map<int, std::vector<Segment>> lanes_;  // by song voice
   std::vector<std::vector<int>> voiceOfGroup_;
   int voiceCount_ = 1;
-  Fraction end_;
+  NoteTime end_ = 0;
   std::vector<Directive> directives_;
-  std::vector<std::pair<Fraction, Fraction>> bars_;  // where a time signature starts, its bar length
+  std::vector<std::pair<NoteTime, NoteTime>> bars_;  // where a time signature starts, its bar length
   SongTempo headerTempo_, lastTempo_;
   SongClock songClock_;
   int beatsPerMeasure_ = 4;
   size_t droppedRecords_ = 0;
   std::vector<SongVoice> voices_;
-  std::set<std::pair<size_t, Fraction>> tieAt_;  // a note cut at a directive goes on here
-  std::map<Fraction, abc::DurationPieces> durationCache_;
+  std::set<std::pair<size_t, NoteTime>> tieAt_;  // a note cut at a directive goes on here
   size_t inexact_ = 0;
 };
 
