@@ -26,9 +26,8 @@ void EventGrid::OutOfRange() { throw RunTimeError(kSubscriptOutOfRange); }
 
 // Rows are made whole, all voices at once, up to the one asked for.
 void EventGrid::MakeRow(int row) {
-  // Cell by cell into the reserved table: cheaper than a resize for the few cells of a row.
   const size_t size = 1 + static_cast<size_t>(row) * voices_;
-  while (cells_.size() < size) cells_.emplace_back();
+  if (cells_.size() < size) cells_.resize(size);
 }
 
 const SongEvent& EventGrid::UnusedCell() { return kUnusedCell; }

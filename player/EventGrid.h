@@ -23,6 +23,12 @@ class EventGrid {
     if (index >= cells_.size()) MakeRow(row);
     return cells_[index];
   }
+  // The cells of a row, voice v at [v - 1], made when new. Valid until another row is made.
+  SongEvent* Row(int row) {
+    const size_t index = IndexOf(row, 1);
+    if (index + static_cast<size_t>(voices_) > cells_.size()) MakeRow(row);
+    return &cells_[index];
+  }
   const SongEvent& Cell(int row, int voice) const {
     const size_t index = IndexOf(row, voice);
     return index < cells_.size() ? cells_[index] : UnusedCell();

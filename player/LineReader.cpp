@@ -211,17 +211,17 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   }
   fields_.emplace_back(line + from, s.size() - from);
   if (static_cast<int>(fields_.size()) != voices_) return false;
-  const int r = grid_.NewRow();
+  // The row's cells, voice v at row[v - 1]: nothing else is made in the grid while they are read.
+  SongEvent* const row = grid_.Row(grid_.NewRow());
   int l = 0;
   int64_t sum = 0;
   for (int v = 1; v <= voices_; ++v) {
     try {
-      ReadVoice(i, r, v, tz::TrimmedSpaces(fields_[v - 1]), l, sum);
+      ReadVoice(i, row[v - 1], v, tz::TrimmedSpaces(fields_[v - 1]), l, sum);
     } catch (const std::exception& e) {
       if (!onVoiceError || !onVoiceError(e)) throw PlaybackAborted{};
-      SongEvent& cell = grid_.Cell(r, v);
-      cell = SongEvent{};
-      cell.Note = kNothing;
+      row[v - 1] = SongEvent{};
+      row[v - 1].Note = kNothing;
     }
   }
   // A line starts at the average of the moments the previous notes of its voices end.
@@ -230,21 +230,21 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   std::vector<int32_t>& next = nextTime_;
   if (next.size() != static_cast<size_t>(voices_) + 1) next.assign(static_cast<size_t>(voices_) + 1, 0);
   for (int v = 1; v <= voices_; ++v) {
-    const SongEvent& cell = grid_.Cell(r, v);
+    const SongEvent& cell = row[v - 1];
     if (cell.Note < kRest) continue;
     try {
       next[v] = Ms32(int64_t{start} + cell.Duration);
     } catch (const std::exception&) {
       // A line whose notes would end past the clock's range is left out whole.
       for (int w = 1; w <= voices_; ++w) {
-        grid_.Cell(r, w) = SongEvent{};
-        grid_.Cell(r, w).Note = kNothing;
+        row[w - 1] = SongEvent{};
+        row[w - 1].Note = kNothing;
       }
       throw;
     }
   }
   for (int v = 1; v <= voices_; ++v) {
-    SongEvent& cell = grid_.Cell(r, v);
+    SongEvent& cell = row[v - 1];
     cell.Time = start;
     if (cell.Note >= kRest) voiceClock_[v].NextTime = next[v];
   }
@@ -253,8 +253,50 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   return true;
 }
 
-void LineReader::ReadVoice(int i, int r, int v, std::string_view f, int& l, int64_t& sum) {
-  SongEvent& cell = grid_.Cell(r, v);
+double LineReader::NoteValueOf(int16_t k2, int16_t Dots) {
+  // The note value starts at k2 and leaves out the trailing dots.
+  const size_t from = static_cast<size_t>(std::max<int16_t>(k2, 1) - 1);
+  const long valueLength = static_cast<long>(thisDur_.size()) - static_cast<long>(from) - Dots;
+  const std::string_view valueText = valueLength > 0 && from < thisDur_.size()
+                                         ? std::string_view(thisDur_.data() + from, static_cast<size_t>(valueLength))
+                                         : "";
+  if (!noteValueRead_ || valueText != noteValueText_) {
+    noteValueRead_ = true;
+    noteValueText_.assign(valueText);
+    noteValue_ = tz::LeadingNumber(valueText);
+  }
+  return noteValue_;
+}
+
+const NoteTokenCache::Token& LineReader::DecodeField(std::string_view f) {
+  // A token read before: only its own duration (if any) and bridge change what follows. One that
+  // leaves its duration out needs the number of the one before, known after any decoded token.
+  if (const NoteTokenCache::Token* known = tokens_.Find(f); known && (known->DurationLength > 0 || lengthKnown_)) {
+    if (known->DurationLength > 0) {
+      const std::string_view duration = f.substr(known->MarkLength, known->DurationLength);
+      if (thisDur_ != duration) thisDur_.assign(duration);
+      length_ = known->Length;
+      lengthKnown_ = true;
+    }
+    if (known->Bridge >= 0) bridge_ = known->Bridge;
+    return *known;
+  }
+  lengthKnown_ = false;  // a token that throws may have changed thisDur_
+  const song::NoteToken token = song::DecodeNote(f, thisDur_, bridge_, false);
+  length_ = {NoteValueOf(token.k2, token.Dots), token.Dots, token.Triplet};
+  lengthKnown_ = true;
+  NoteTokenCache::Token& t = decoded_;
+  t.Note = token.NoteInt;
+  t.Bridge = token.NoteInt == kRest ? int16_t{-1} : bridge_;
+  t.Mark = MarkOf(token.SlurTie);
+  t.MarkLength = static_cast<uint8_t>(token.SlurTie.size());
+  t.DurationLength = static_cast<uint8_t>(song::DurationEnd(f) - token.SlurTie.size());
+  t.Length = length_;
+  tokens_.Add(f, t);
+  return t;
+}
+
+void LineReader::ReadVoice(int i, SongEvent& cell, int v, std::string_view f, int& l, int64_t& sum) {
   if (IsNothing(f)) {
     cell.Note = kNothing;
     return;
@@ -266,33 +308,19 @@ void LineReader::ReadVoice(int i, int r, int v, std::string_view f, int& l, int6
     d.EndingGroup = endingGroupCount_;
     d.EndingIndex = endingIndex_;
   }
-  const song::NoteToken token = song::DecodeNote(f, thisDur_, bridge_, false);
-  const int16_t k2 = token.k2, Dots = token.Dots;
-  const bool Triplet = token.Triplet;
-  cell.Mark = MarkOf(token.SlurTie);
+  const NoteTokenCache::Token& token = DecodeField(f);
+  cell.Mark = token.Mark;
   if (cell.Mark == NoteMark::SlurBegin) ++markCount_[v].Slur;
   if (cell.Mark == NoteMark::SlurEnd) --markCount_[v].Slur;
   if (cell.Mark == NoteMark::LegatoBegin) ++markCount_[v].Legato;
   if (cell.Mark == NoteMark::LegatoEnd) --markCount_[v].Legato;
 
-  // The note value starts at k2 and leaves out the trailing dots.
-  const size_t from = static_cast<size_t>(std::max<int16_t>(k2, 1) - 1);
-  const long valueLength = static_cast<long>(thisDur_.size()) - static_cast<long>(from) - Dots;
-  const std::string_view valueText = valueLength > 0 && from < thisDur_.size()
-                                         ? std::string_view(thisDur_.data() + from, static_cast<size_t>(valueLength))
-                                         : "";
-  // Most notes repeat the value of the note before: its number is read again only when it changes.
-  if (!noteValueRead_ || valueText != noteValueText_) {
-    noteValueRead_ = true;
-    noteValueText_.assign(valueText);
-    noteValue_ = tz::LeadingNumber(valueText);
-  }
-  const double noteValue = noteValue_;
+  const double noteValue = length_.NoteValue;
   if (noteValue == 0) throw RunTimeError(kDivisionByZero);
   double secs = secsPerWholeNote_ / noteValue;
-  if (Dots == 1) secs = secs + secs * 0.5;
-  else if (Dots == 2) secs = secs + secs * 0.75;
-  if (Triplet) secs = secs * 0.666666666666667;
+  if (length_.Dots == 1) secs = secs + secs * 0.5;
+  else if (length_.Dots == 2) secs = secs + secs * 0.75;
+  if (length_.Triplet) secs = secs * 0.666666666666667;
   cell.Duration = tz::ToInt32(speedFactor_ * secs * 1000);
 
   if (voiceClock_[v].Started) {
@@ -301,7 +329,7 @@ void LineReader::ReadVoice(int i, int r, int v, std::string_view f, int& l, int6
   } else {
     voiceClock_[v].Started = true;
   }
-  cell.Note = token.NoteInt;
+  cell.Note = token.Note;
   cell.Bridge = bridge_;
 
   const int column = 1 + velocityColumn_[v];

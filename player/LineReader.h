@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "player/EventGrid.h"
+#include "player/NoteTokenCache.h"
 #include "player/Timeline.h"
 
 namespace midi {
@@ -74,7 +75,12 @@ class LineReader {
   void ReadEnding(const std::string& s);
   void ReadRepeatEnd(int i);
   bool ReadNotes(int i, const std::string& s);
-  void ReadVoice(int i, int row, int v, std::string_view f, int& l, int64_t& sum);
+  void ReadVoice(int i, SongEvent& cell, int v, std::string_view f, int& l, int64_t& sum);
+  // The token of a field, from the table when it was read before, else decoded (and kept). Sets
+  // thisDur_ and bridge_ as the decoder does; throws as it does.
+  const NoteTokenCache::Token& DecodeField(std::string_view f);
+  // The note value of thisDur_, read again only when its text changed.
+  double NoteValueOf(int16_t k2, int16_t Dots);
 
   midi::State& state_;
   EventGrid& grid_;
@@ -101,6 +107,10 @@ class LineReader {
   std::string noteValueText_;  // the note value last read, and its number
   double noteValue_ = 0;
   bool noteValueRead_ = false;
+  NoteTokenCache tokens_;
+  NoteTokenCache::Token decoded_;  // a field decoded now
+  NoteLength length_;              // thisDur_ as a number, when lengthKnown_
+  bool lengthKnown_ = false;
 };
 
 }  // namespace player
