@@ -85,6 +85,9 @@ class MainWindow : public QMainWindow {
   // A file named on the command line: a MIDI file or an ABC file is imported, anything else
   // loaded as a song, so "Open with" from a file manager works for all three.
   bool OpenFile(const std::string& path);
+  // OpenFile once the first showing's device dialog has been answered, so a box or a choice the
+  // file brings does not stand behind it; at once when there is no dialog to wait for.
+  void OpenWhenStarted(const std::string& path);
   // "&Import ABC tune...": asks for an .abc file, then ImportAbc.
   void mnuImportAbc_Click();
   // Converts a tune of the ABC file at `path` and loads it as a song: the tune `tuneNumber` (X:),
@@ -304,7 +307,7 @@ class MainWindow : public QMainWindow {
   RecordOptionsDialog* recordOptionsDialog_ = nullptr;
   PolyDurEditorWindow* editorWindow_ = nullptr;   // the PolyDur editor, made at its first use
   app::HelpBrowserWindow* helpWindow_ = nullptr;  // the own help window, made at its first use
-  PracticeDialog* practiceDialog_ = nullptr;     // made at its first use
+  PracticeDialog* practiceDialog_ = nullptr;      // made at its first use
   player::PracticeSettings practice_;
   std::unique_ptr<app::RecordCommand> record_;
   std::unique_ptr<maps::KeyboardPlay> keyboard_;
@@ -312,6 +315,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<player::Player> player_;
   std::unique_ptr<maps::FitCommand> fit_;
   bool firstLayoutDone_ = false;
+  bool firstLayoutRan_ = false;
+  std::optional<std::string> openWhenStarted_;  // a file named on the command line
   bool closing_ = false;
   QSize lastLayoutSize_;
   QSize designedSize_;          // the restored window, menu bar included

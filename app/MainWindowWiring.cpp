@@ -21,6 +21,8 @@
 #include "app/FileDialogs.h"
 #include "app/HelpBrowserWindow.h"
 #include "app/MainWindow.h"
+
+#include <utility>
 #include "app/PerformanceSettings.h"
 #include "app/PictureBoxView.h"
 #include "app/PolyDurEditorWindow.h"
@@ -333,6 +335,13 @@ void MainWindow::FirstLayout() {
   SelectMidiPorts();
   host_->DoEvents();
   midi::SendChannelSetup(state_, true, true);
+  firstLayoutRan_ = true;
+  if (openWhenStarted_) OpenFile(*std::exchange(openWhenStarted_, std::nullopt));
+}
+
+void MainWindow::OpenWhenStarted(const std::string& path) {
+  if (system_ && !firstLayoutRan_) openWhenStarted_ = path;
+  else OpenFile(path);
 }
 
 void MainWindow::SelectMidiPorts() {

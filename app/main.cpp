@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   // "--" lets a song whose name begins with "-" be named.
   int songArg = argc > 1 && std::string_view(argv[1]) == app::kVerbose ? 2 : 1;
   if (argc > songArg + 1 && std::string_view(argv[songArg]) == "--") ++songArg;
-  if (argc > songArg) window.OpenFile(QString::fromLocal8Bit(argv[songArg]).toStdString());
+  if (argc > songArg) window.OpenWhenStarted(QString::fromLocal8Bit(argv[songArg]).toStdString());
   const int status = app.exec();
   app.onUnhandled = nullptr;
   return status;

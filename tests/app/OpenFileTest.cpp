@@ -2,12 +2,18 @@
 // is imported, any other file loaded as a song, each as its own menu command would.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "app/DeviceDialog.h"
 #include "app/MainWindow.h"
 #include "app/SongListModel.h"
 #include "common/ScriptedHost.h"
+#include "midi/MidiBackend.h"
+#include "midi/RecorderBackend.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +69,38 @@ TEST(OpenFile, AMidiFileThatIsNotOneSaysSoInsteadOfReadingItAsText) {
   ASSERT_EQ(host.MessageTexts().size(), 1u);
   EXPECT_NE(host.MessageTexts()[0].find("MIDI"), std::string::npos) << host.MessageTexts()[0];
   EXPECT_EQ(host.MessageTexts()[0].find("not text"), std::string::npos) << host.MessageTexts()[0];
+}
+
+// At the first start the device dialog comes first: a file named on the command line is opened
+// only when it has been answered, so what the file asks never hides behind it.
+TEST(OpenFile, TheCommandLinesFileWaitsForTheFirstDeviceDialog) {
+  tz::SteadyClock clock;
+  tz::ScriptedHost host;
+  auto backend = std::make_unique<midi::RecorderBackend>(clock);
+  midi::RecorderBackend* recorder = backend.get();
+  auto system = std::make_unique<midi::MidiSystem>();
+  system->AddBackend(std::move(backend));
+  system->SetDefaultOutput(recorder, 0);
+  MainWindow w(&host);
+  w.StartUp((fs::temp_directory_path() / "tz-open-file" / "none.ini").string(), std::move(system));
+  w.show();
+  w.OpenWhenStarted(WriteFile("scale.mid", TwoNoteMidi()).string());
+  bool loadedWhileAsked = true;
+  bool asked = false;
+  std::function<void()> answer = [&] {
+    if (!w.Devices().isVisible()) return QTimer::singleShot(10, answer);
+    asked = true;
+    loadedWhileAsked = w.lineListModel->rowCount() > 0;
+    w.Devices().okButton->click();
+  };
+  QTimer::singleShot(10, answer);
+  for (int i = 0; i < 300 && w.lineListModel->rowCount() == 0; ++i) host.WaitEvents(10);
+  ASSERT_TRUE(asked);
+  EXPECT_FALSE(loadedWhileAsked);
+  EXPECT_EQ(w.SongHeader.SongName, "Scale");
+  ASSERT_GE(w.lineListModel->rowCount(), 1);
+  EXPECT_EQ(w.lineListModel->ItemText(w.lineListModel->rowCount() - 1), "4E");
+  w.close();
 }
 
 }  // namespace
