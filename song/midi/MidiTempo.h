@@ -56,6 +56,7 @@ class SongClock {
   };
   NoteUnits units_;
   std::vector<Segment> segments_;
+  mutable size_t last_ = 0;  // the segment of the moment asked last: moments come nearly in order
 };
 
 }  // namespace smf

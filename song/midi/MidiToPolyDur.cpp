@@ -77,6 +77,28 @@ struct Snapper {
 
 // ---- one song voice -------------------------------------------------------------------------
 
+// A stable sort by `less`, which orders by the notes' starts first. A track's notes come in the
+// order of their ticks, so mostly only the notes struck together need putting in order.
+template <typename Less>
+void SortByStart(std::vector<const ScoreNote*>& notes, Less less) {
+  if (!std::is_sorted(notes.begin(), notes.end(),
+                      [](const ScoreNote* a, const ScoreNote* b) { return a->start < b->start; })) {
+    std::stable_sort(notes.begin(), notes.end(), less);
+    return;
+  }
+  for (auto run = notes.begin(); run != notes.end();) {
+    auto end = run + 1;
+    while (end != notes.end() && (*end)->start == (*run)->start) ++end;
+    if (end - run > 16) {
+      std::stable_sort(run, end, less);
+    } else {
+      for (auto i = run + 1; i < end; ++i)  // insertion, which keeps equal notes in order
+        for (auto j = i; j != run && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+    }
+    run = end;
+  }
+}
+
 struct Piece {
   NoteTime start = 0;
   NoteTime length = 0;
@@ -134,6 +156,7 @@ class Converter {
   struct GridPoint {
     double at96 = 0;  // in 96ths of a whole note from the origin
     bool near = false;
+    int64_t whole96 = 0;  // at96 as a whole number, when near
   };
   // The nearest point of the 32nd and 16th-triplet grid to a tick from the origin on.
   GridPoint NearestGridPoint(uint64_t tick) const {
@@ -142,12 +165,13 @@ class Converter {
     // or a multiple of 3, found without rounding (the same point the rounding finds).
     if (from < (uint64_t{1} << 46) && from * 96 % whole_ == 0) {
       const uint64_t k = from * 96 / whole_;
-      if (k % 2 == 0 || k % 3 == 0) return {static_cast<double>(k), true};
+      if (k % 2 == 0 || k % 3 == 0) return {static_cast<double>(k), true, static_cast<int64_t>(k)};
     }
     const double x = static_cast<double>(from) * 96.0 / static_cast<double>(whole_);
     const double by32 = std::round(x / 3) * 3, by48 = std::round(x / 2) * 2;
     const double point = std::abs(by32 - x) <= std::abs(by48 - x) ? by32 : by48;
-    return {point, std::abs(point - x) * static_cast<double>(whole_) / 96.0 <= nearTicks_ + 1e-9};
+    const bool near = std::abs(point - x) * static_cast<double>(whole_) / 96.0 <= nearTicks_ + 1e-9;
+    return {point, near, near ? std::llround(point) : 0};
   }
   bool NearGrid(uint64_t tick) const { return tick >= origin_ && NearestGridPoint(tick).near; }
   size_t NearCount() const {
@@ -222,7 +246,7 @@ class Converter {
     if (grid_ && tick >= origin_) return OriginAt() + Snapper{*grid_, whole_, units_}.Snap(tick - origin_);
     if (snapNear_ && tick >= origin_) {
       if (const GridPoint p = NearestGridPoint(tick); p.near) {
-        const NoteTime at = units_.Of(std::llround(p.at96), 96);
+        const NoteTime at = units_.Of(p.whole96, 96);
         return origin_ == 0 ? at : OriginAt() + at;
       }
     }
@@ -276,7 +300,7 @@ class Converter {
   // Notes of one group, each in the first lane that is free when it starts: as many lanes as
   // the group sounds notes at once, the top line of a chord in the first.
   static std::vector<std::vector<Segment>> Lanes(std::vector<const ScoreNote*> notes) {
-    std::stable_sort(notes.begin(), notes.end(), [](const ScoreNote* a, const ScoreNote* b) {
+    SortByStart(notes, [](const ScoreNote* a, const ScoreNote* b) {
       if (a->start != b->start) return a->start < b->start;
       return a->pitch > b->pitch;
     });
@@ -316,16 +340,21 @@ class Converter {
   }
 
   void Voices() {
-    std::map<size_t, std::vector<const ScoreNote*>> byGroup;
+    std::vector<std::vector<const ScoreNote*>> byGroup(score_.groups.size());
     std::vector<const ScoreNote*> percussion;
     size_t low = 0, late = 0;
+    // Time only grows with the ticks: when the last end is within the limit, every end is.
+    uint64_t lastOff = 0;
+    for (const auto& n : score_.notes) lastOff = std::max(lastOff, n.off);
+    const bool someLate = fileClock_->MsAt(static_cast<double>(lastOff)) > kLongestSongMs;
     for (const auto& n : score_.notes) {
       if (n.pitch < 12) {
         ++low;
         continue;
       }
       // A song plays in whole milliseconds of 32 bits; a file's notes hours apart are damage.
-      if (fileClock_->MsAt(static_cast<double>(n.off)) > kLongestSongMs || n.end > units_.Of(kMostWholeNotes, 1)) {
+      if ((someLate && fileClock_->MsAt(static_cast<double>(n.off)) > kLongestSongMs) ||
+          n.end > units_.Of(kMostWholeNotes, 1)) {
         ++late;
         continue;
       }
@@ -349,8 +378,9 @@ class Converter {
       if (v != kPercussionVoice) free.push_back(v);
     size_t next = 0, leftOut = 0;
     voiceOfGroup_.assign(score_.groups.size(), {});
-    for (auto& [group, notes] : byGroup) {
-      for (auto& lane : Lanes(notes)) {
+    for (size_t group = 0; group < byGroup.size(); ++group) {
+      if (byGroup[group].empty()) continue;
+      for (auto& lane : Lanes(std::move(byGroup[group]))) {
         if (next >= free.size()) {
           leftOut += lane.size();
           continue;
@@ -548,7 +578,6 @@ class Converter {
       }
     }
     voices_.assign(static_cast<size_t>(voiceCount_) + 1, {});
-    std::vector<NoteTime> at;  // a segment's cuts, kept between segments to spare an allocation each
     for (size_t v = 1; v < filled.size(); ++v) {
       voices_[v].pieces.reserve(filled[v].size() * 2);
       bool startPending = false;  // a note whose first piece could not be written
@@ -557,18 +586,21 @@ class Converter {
       for (const auto& s : filled[v]) {
         if (next != cuts.begin() && *(next - 1) > s.start) next = cuts.begin();
         while (next != cuts.end() && *next <= s.start) ++next;
-        // Cut at every tempo change and bar line inside the segment; a note's pieces are tied.
-        at.assign(1, s.start);
-        for (auto c = next; c != cuts.end() && *c < s.end; ++c) at.push_back(*c);
-        at.push_back(s.end);
-        const bool tiedIn = tieAt_.count({v, s.start}) > 0;
-        const bool tiedOut = tieAt_.count({v, s.end}) > 0;
+        const bool tiedIn = !tieAt_.empty() && tieAt_.count({v, s.start}) > 0;
+        const bool tiedOut = !tieAt_.empty() && tieAt_.count({v, s.end}) > 0;
         if (!tiedIn) startPending = false;
-        for (size_t k = 0; k + 1 < at.size(); ++k) {
-          const bool first = (k == 0 && !tiedIn) || startPending;
-          const bool last = k + 2 == at.size() && !tiedOut;
+        // Cut at every tempo change and bar line inside the segment; a note's pieces are tied.
+        auto cut = next;
+        NoteTime from = s.start;
+        for (bool lastPart = false; !lastPart;) {
+          lastPart = cut == cuts.end() || *cut >= s.end;
+          const NoteTime to = lastPart ? s.end : *cut++;
+          const bool first = (from == s.start && !tiedIn) || startPending;
+          const bool last = lastPart && !tiedOut;
           SongVoice& voice = voices_[v];
-          if (AddPieces(voice, {at[k], at[k + 1], s.pitch}, first, last)) {
+          const bool added = AddPieces(voice, {from, to, s.pitch}, first, last);
+          from = to;
+          if (added) {
             startPending = false;
           } else {
             // A piece too short to write: the note begins with its next piece, or ends with the
@@ -610,6 +642,7 @@ class Converter {
   }
   // How far a piece may end from the file's time: what the player's whole milliseconds allow.
   static constexpr double kSlackMs = 1.0 + 1e-9;
+  static constexpr NoteTime kNever = INT64_MAX;
 
   void Write() {
     BuildPieces();
@@ -628,35 +661,40 @@ class Converter {
     const bool flat = !score_.keys.empty() && score_.keys.front().sharps < 0;
     std::array<std::string, 128> pitchTokens;
     for (int p = 0; p < 128; ++p) pitchTokens[static_cast<size_t>(p)] = song::PitchToken(p, flat);
+    // A line is made in a buffer and added whole: a field is at most "Sb", a value ("T64", "999",
+    // "64..") and a pitch with its octave marks ("C#+++++"), and its '/'.
+    std::string text(voices_.size() * 24 + 2, '\0');
     double spw = song::Convert2SecsPerWholeNote(static_cast<int16_t>(headerTempo_.pace),
                                                 static_cast<int16_t>(headerTempo_.beat));
     size_t d = 0;
+    NoteTime t = kNever;  // the moment of the next line: the earliest piece not written
+    for (size_t v = 1; v < voices_.size(); ++v)
+      if (!voices_[v].Done()) t = std::min(t, voices_[v].Front().start);
     for (;;) {
-      std::optional<NoteTime> t;
-      for (size_t v = 1; v < voices_.size(); ++v)
-        if (!voices_[v].Done() && (!t || voices_[v].Front().start < *t)) t = voices_[v].Front().start;
-      for (; d < directives_.size() && (!t || directives_[d].at <= *t); ++d) {
+      for (; d < directives_.size() && (t == kNever || directives_[d].at <= t); ++d) {
         line(directives_[d].text);
         if (directives_[d].tempo)
           spw = song::Convert2SecsPerWholeNote(static_cast<int16_t>(directives_[d].tempo->pace),
                                                static_cast<int16_t>(directives_[d].tempo->beat));
       }
-      if (!t) break;
+      if (t == kNever) break;
       // The line starts where the player will start it: the mean end of its voices' notes before.
       int64_t sum = 0;
       int l = 0;
       for (size_t v = 1; v < voices_.size(); ++v)
-        if (!voices_[v].Done() && voices_[v].Front().start == *t && voices_[v].started) {
+        if (!voices_[v].Done() && voices_[v].Front().start == t && voices_[v].started) {
           ++l;
           sum += voices_[v].nextTime;
         }
       const int64_t start = l == 0 ? 0 : static_cast<int64_t>(tz::RoundHalfEven(static_cast<double>(sum) / l));
-      // Each voice's field goes straight into the text, '/' between them.
+      char* w = text.data();
+      NoteTime next = kNever;
       for (size_t v = 1; v < voices_.size(); ++v) {
-        if (v > 1) out += '/';
+        if (v > 1) *w++ = '/';
         SongVoice& voice = voices_[v];
-        if (voice.Done() || voice.Front().start != *t) {
-          out += 'x';
+        if (voice.Done() || voice.Front().start != t) {
+          *w++ = 'x';
+          if (!voice.Done()) next = std::min(next, voice.Front().start);
           continue;
         }
         Piece p = voice.Front();
@@ -672,15 +710,23 @@ class Converter {
             ++out_.roundingMisses;
           }
         }
-        if (p.pitch >= 0 && p.noteFirst && !p.noteLast) out += "Sb";
-        else if (p.pitch >= 0 && !p.noteFirst && p.noteLast) out += "Se";
-        p.value.AppendTo(out);
-        if (p.pitch >= 0) out += pitchTokens[static_cast<size_t>(p.pitch)];
-        else out += 'R';
+        if (p.pitch >= 0 && p.noteFirst && !p.noteLast) *w++ = 'S', *w++ = 'b';
+        else if (p.pitch >= 0 && !p.noteFirst && p.noteLast) *w++ = 'S', *w++ = 'e';
+        w = p.value.WriteTo(w);
+        if (p.pitch >= 0) {
+          const std::string& pitch = pitchTokens[static_cast<size_t>(p.pitch)];
+          w = std::copy(pitch.begin(), pitch.end(), w);
+        } else {
+          *w++ = 'R';
+        }
         voice.nextTime = start + ms;
         voice.started = true;
+        if (!voice.Done()) next = std::min(next, voice.Front().start);
       }
-      out.append("\r\n");
+      *w++ = '\r';
+      *w++ = '\n';
+      out.append(text.data(), w);
+      t = next;
     }
     if (score_.notes.empty()) out_.messages.push_back("the file holds no notes");
     if (inexact_ > 0)

@@ -13,13 +13,19 @@ constexpr int64_t kLargestNoteValue = 999;  // 1/999 of a whole note is far belo
 
 }  // namespace
 
-void NoteValue::AppendTo(std::string& out) const {
-  if (triplet) out += 'T';
-  char digits[4];
+char* NoteValue::WriteTo(char* out) const {
+  if (triplet) *out++ = 'T';
+  char digits[5];
   int n = 0;
   for (unsigned v = value; n == 0 || v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
-  while (n > 0) out += digits[--n];
-  out.append(dots, '.');
+  while (n > 0) *out++ = digits[--n];
+  for (int i = 0; i < dots; ++i) *out++ = '.';
+  return out;
+}
+
+void NoteValue::AppendTo(std::string& out) const {
+  char text[8];
+  out.append(text, WriteTo(text));
 }
 
 int64_t NoteValue::PlayedMs(double secsPerWholeNote) const {

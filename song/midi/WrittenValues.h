@@ -17,6 +17,8 @@ struct NoteValue {
   uint8_t dots = 0;    // 0, 1 or 2
   bool triplet = false;
 
+  // Writes the text ("T16", "4..") at `out`, which has room for 6 characters; returns its end.
+  char* WriteTo(char* out) const;
   void AppendTo(std::string& out) const;
   // The milliseconds the player gives the value at a tempo: exactly its arithmetic.
   int64_t PlayedMs(double secsPerWholeNote) const;
