@@ -129,7 +129,10 @@ void SendShortMsg(State& s) { SendShortMsg(s, ShortMsg{s.MsgStatus, s.MsgData1, 
 
 void SendShortMsg(State& s, const ShortMsg& message) {
   uint8_t bytes[3];
-  const size_t count = ShortMsgBytes(PackShortMsg(message), bytes);
+  SendShortBytes(s, bytes, ShortMsgBytes(PackShortMsg(message), bytes));
+}
+
+void SendShortBytes(State& s, const uint8_t (&bytes)[3], size_t count) {
   std::unique_lock lock(s.SendLock, std::defer_lock);
   if (!s.OneSender) lock.lock();
   if (s.Recording) {

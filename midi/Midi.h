@@ -22,6 +22,10 @@ void SendChannelSetup(State& s, bool ResetControllers, bool AllChannels);
 void SendSysEx(State& s, const std::string& Message);  // characters are the bytes, F0 .. F7
 void ShowMidiError(State& s, const std::string& Operation, const std::string& ErrorText);
 
+// A message as ShortMsgBytes gives it (its bytes and their count) through the one path of
+// SendShortMsg: recorded while a recording runs, then sent. For a caller that has the bytes already.
+void SendShortBytes(State& s, const uint8_t (&bytes)[3], size_t count);
+
 // MsgStatus + 256 x MsgData1 + 65536 x MsgData2 in 32-bit arithmetic: a data value above 255
 // runs into the next byte.
 uint32_t PackShortMsg(const State& s);

@@ -12,13 +12,6 @@ State::State() {
 
 State::~State() = default;
 
-int State::VoiceChannel(int voice) const {
-  constexpr int kPercussionChannel = 9;  // General MIDI channel 10
-  if (voice == kPercussionChannel + 1) return kPercussionChannel;
-  if (voice >= 1 && voice <= 16 && (PercussionVoices >> (voice - 1) & 1u)) return kPercussionChannel;
-  return voice - 1;
-}
-
 uint16_t State::SongChannels() const {
   uint16_t channels = 0;
   for (int v = 1; v <= std::min<int>(ChannelCount, 16); ++v) channels |= static_cast<uint16_t>(1u << VoiceChannel(v));

@@ -87,7 +87,13 @@ struct State {
 
   // The channel (0..15) that voice `voice` (1..16) plays on: channel 10 for a percussion voice,
   // else the voice's own, voice - 1. Every note, controller and set-up of a song's voice asks here.
-  int VoiceChannel(int voice) const;
+  // Inline: every note of a playback asks.
+  int VoiceChannel(int voice) const {
+    constexpr int kPercussionChannel = 9;  // General MIDI channel 10
+    if (voice == kPercussionChannel + 1) return kPercussionChannel;
+    if (voice >= 1 && voice <= 16 && (PercussionVoices >> (voice - 1) & 1u)) return kPercussionChannel;
+    return voice - 1;
+  }
   // The channels the song's voices 1..ChannelCount play on, one bit each.
   uint16_t SongChannels() const;
 

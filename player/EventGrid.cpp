@@ -24,9 +24,13 @@ int EventGrid::NewRow() {
 
 void EventGrid::OutOfRange() { throw RunTimeError(kSubscriptOutOfRange); }
 
-// Rows are made whole, all voices at once, up to the one asked for.
+// Rows are made whole, all voices at once, up to the one asked for and then as many again as are
+// made already (within the table): a long song's rows are made in a few steps, not one by one. A
+// row made but never used reads as an unused cell.
 void EventGrid::MakeRow(int row) {
-  const size_t size = 1 + static_cast<size_t>(row) * voices_;
+  const size_t made = (cells_.size() - 1) / static_cast<size_t>(voices_);
+  const size_t rows = std::min<size_t>(rows_, std::max<size_t>({static_cast<size_t>(row), 2 * made, 64}));
+  const size_t size = 1 + rows * voices_;
   if (cells_.size() < size) cells_.resize(size);
 }
 

@@ -57,17 +57,18 @@ tz::Answer PlaybackContext::Ask(const std::string& text, tz::Buttons buttons, tz
 }
 
 void PlaybackContext::Send(const midi::ShortMsg& message) {
-  // The status byte as it goes on the wire: a "[Midi" value above 255 runs into the next byte.
-  const auto wireStatus = static_cast<uint8_t>(message.status);
-  if ((wireStatus & 0xF0) == 0x90) {
+  // The bytes as they go on the wire, made once for the ledger and the port: a "[Midi" value
+  // above 255 runs into the next byte.
+  uint8_t bytes[3];
+  const size_t count = midi::ShortMsgBytes(midi::PackShortMsg(message), bytes);
+  if ((bytes[0] & 0xF0) == 0x90) {
     // Each channel's bit is set once: later note-ons only read it (only this thread sets bits
     // while a playback runs).
-    const auto bit = static_cast<uint16_t>(1u << (wireStatus & 0x0F));
+    const auto bit = static_cast<uint16_t>(1u << (bytes[0] & 0x0F));
     if ((noteOnChannels.load(std::memory_order_relaxed) & bit) == 0) noteOnChannels.fetch_or(bit);
   }
-  uint8_t bytes[3];
-  sounding.Take(bytes, midi::ShortMsgBytes(midi::PackShortMsg(message), bytes));
-  midi::SendShortMsg(state, message);
+  sounding.Take(bytes, count);
+  midi::SendShortBytes(state, bytes, count);
 }
 
 void PlaybackContext::SendNoteOff(int32_t channel, int32_t note, int32_t velocity) {

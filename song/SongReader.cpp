@@ -126,10 +126,13 @@ void ForEachLine(std::string_view text, Visit visit) {
   const bool crLf = endLength == 2;
   size_t start = 0;
   for (size_t number = 1;; ++number) {
-    // A plain scan: lines are short, so a library search per line would cost more than it finds.
+    // The next LF found by memchr (a few vector compares for a song's short lines); with CR LF
+    // line ends a LF without its CR goes on with the line.
     size_t pos = std::string_view::npos;
-    for (size_t k = start; k < text.size(); ++k) {
-      if (text[k] != '\n') continue;
+    for (size_t k = start; k < text.size();) {
+      const void* lf = std::memchr(text.data() + k, '\n', text.size() - k);
+      if (!lf) break;
+      k = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
       if (!crLf) {
         pos = k;
         break;
@@ -138,6 +141,7 @@ void ForEachLine(std::string_view text, Visit visit) {
         pos = k - 1;
         break;
       }
+      ++k;
     }
     const std::string_view line =
         text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start);
@@ -229,8 +233,8 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
           header.SecsPerWholeNote = Convert2SecsPerWholeNote(header.Pace, header.SingleBeatNote);
         }
       } else if (header.PolyDur) {
-        // Made in place and filled: no temporary item to move in.
-        result.Lines.emplace_back().text.append(line.data(), line.size());
+        // Made in place, its text made at its size.
+        result.Lines.emplace_back(std::string(line), 0);
       } else {
         // The item goes in first: a length that cannot be counted leaves it with the number 0.
         const ChordDisplay display = ChordDisplayLine(line, chord);
