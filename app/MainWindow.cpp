@@ -122,6 +122,9 @@ void MainWindow::CreateMenus() {
   mnuSongOpen = mnuFile->addAction("&Load song...");
   mnuImportAbc = mnuFile->addAction("&Import ABC tune...");
   mnuImportMidi = mnuFile->addAction("Import &MIDI file...");
+  mnuMidiKeepDrums = mnuFile->addAction("&Keep the drums of MIDI files (channel 10)");
+  mnuMidiKeepDrums->setCheckable(true);
+  mnuMidiKeepDrums->setChecked(true);
   mnuFile->addSeparator();
   mnuFileSaveMid = mnuFile->addAction("&Save as .mid file...");
   mnuFile->addSeparator();

@@ -163,6 +163,7 @@ class MainWindow : public QMainWindow {
   QAction* mnuSongOpen = nullptr;
   QAction* mnuImportAbc = nullptr;
   QAction* mnuImportMidi = nullptr;
+  QAction* mnuMidiKeepDrums = nullptr;  // checked: an imported MIDI file keeps its channel 10
   QAction* mnuFileSaveMid = nullptr;
   QAction* mnuSongInfo = nullptr;
   QAction* mnuHDSelect = nullptr;

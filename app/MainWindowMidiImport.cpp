@@ -46,6 +46,7 @@ bool MainWindow::ImportMidi(const std::string& path, std::optional<size_t> songI
     return false;
   }
   smf::MidiImportOptions options = given.value_or(smf::MidiImportOptions{});
+  if (!given) options.keepPercussion = mnuMidiKeepDrums->isChecked();
   const std::vector<std::string> titles = smf::MidiSongTitles(*read.file);
   if (songIndex) {
     if (*songIndex >= titles.size()) {

@@ -302,6 +302,7 @@ void MainWindow::StartUp(const std::string& settingsFile, std::unique_ptr<midi::
 
   midi::ReadStartupSettings(state_, windowSettings_, settingsFile_, host_);
   perf_->ApplyStartup(windowSettings_);
+  mnuMidiKeepDrums->setChecked(windowSettings_.KeepMidiDrums);
   SetPractice(player::ReadPracticeSettings(settingsFile_));
   ShowPerformanceMenus();
   maps::LoadStartupFretMap(displays_.Fretboard, *host_, windowSettings_.FRETMAP);
@@ -309,6 +310,7 @@ void MainWindow::StartUp(const std::string& settingsFile, std::unique_ptr<midi::
 
   deviceDialog_->WriteSettings = [this] {
     perf_->StoreSwitches(windowSettings_);
+    windowSettings_.KeepMidiDrums = mnuMidiKeepDrums->isChecked();
     midi::WriteShutdownSettings(state_, windowSettings_, deviceDialog_->Model().Selection(), volumeBar->Level(),
                                 settingsFile_);
     player::WritePracticeSettings(practice_, settingsFile_);

@@ -206,6 +206,10 @@ const OptionRow kOptions[] = {
        return (IsGrid(v) || p.Fail("--grid takes 8, 16 or 32 (T for triplets) or off, not \"" + v + "\"")) &&
               ((p.o.grid = v), true);
      }},
+    {kPlaying, "--no-drums", nullptr, nullptr,
+     "leave out the drums of a MIDI file (its notes on channel 10); the import's report on standard error counts "
+     "them",
+     [](Parser& p, const std::string&, const std::string&) { return p.o.noDrums = true; }},
     {kPlaying, "--speed", nullptr, "PERCENT",
      "the Song Speed entry: 100, 90, ... 10. Each step below 100 makes every note a tenth longer: 50 plays each "
      "note 1.5 times as long, 10 (the slowest) 1.9 times as long",

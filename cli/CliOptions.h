@@ -22,6 +22,7 @@ struct CliOptions {
   std::optional<int> tune;       // --tune X: the ABC tune with X:X (default: the first)
   std::optional<int> song;       // --song N: the song of a format 2 MIDI file, from 1 (default: the first)
   std::string grid;              // --grid VALUE: a MIDI file's quantising grid ("" from the file)
+  bool noDrums = false;          // --no-drums: a MIDI file's channel 10 left out
   std::string portName;          // --port
   std::string thruPort;          // --thru: the input played through to the output (no song)
   int speedPercent = 100;        // 100, 90, ... 10

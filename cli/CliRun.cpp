@@ -58,8 +58,11 @@ class Run {
 
   int Play() {
     if (o_.tune && !abc::IsAbcPath(o_.songPath)) return UsageError(env_, "--tune picks a tune of an .abc file");
-    if ((o_.song || !o_.grid.empty()) && !smf::IsMidiPath(o_.songPath))
-      return UsageError(env_, std::string(o_.song ? "--song" : "--grid") + " goes with a .mid file");
+    if ((o_.song || !o_.grid.empty() || o_.noDrums) && !smf::IsMidiPath(o_.songPath))
+      return UsageError(env_, std::string(o_.song            ? "--song"
+                                          : !o_.grid.empty() ? "--grid"
+                                                             : "--no-drums") +
+                                  " goes with a .mid file");
     ReadSettings();
     if (!ReadSong()) return kExitStopped;
     if (o_.fit && !FitToMap()) return kExitStopped;
@@ -161,6 +164,7 @@ class Run {
     }
     const size_t songs = smf::MidiSongTitles(*read.file).size();
     smf::MidiImportOptions options;
+    options.keepPercussion = !o_.noDrums;
     if (o_.song) {
       if (static_cast<size_t>(*o_.song) > songs) {
         host_.MsgBox(smf::NoSuchSongText(o_.songPath, static_cast<size_t>(*o_.song), songs), tz::Buttons::OK,

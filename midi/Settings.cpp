@@ -134,6 +134,7 @@ void ReadStartupSettings(midi::State& s, WindowSettings& w, const tz::IniDocumen
   if (w.FRETMAP.empty()) w.FRETMAP = DefaultFretMap();
   w.HDMAP = read(kGeneral, "HDMAP");
   if (w.HDMAP.empty()) w.HDMAP = DefaultHDMap();
+  w.KeepMidiDrums = ReadBool(read(kGeneral, "KeepMidiDrums"), true);
 }
 
 void ReadStartupSettings(midi::State& s, WindowSettings& w, const std::string& fileName, tz::Host* host) {
@@ -192,6 +193,7 @@ bool WriteShutdownSettings(const midi::State& s, const WindowSettings& w, const 
   // After the keys of old: the devices by name, which a start prefers to their indexes.
   set(kMidi, "INNAME", d.INName);
   set(kMidi, "OUTNAME", d.OUTName);
+  set(kGeneral, "KeepMidiDrums", tz::FlagText(w.KeepMidiDrums));
   return doc.Save(fileName) && ok;
 }
 

@@ -21,6 +21,7 @@ struct WindowSettings {
   bool IgnoreNestErrors = false;    // check of "&Ignore slur/tie/legato count mismatches"
   std::string FRETMAP;              // fretboard map to load at start (default filled in)
   std::string HDMAP;                // dulcimer map to load at start (default filled in)
+  bool KeepMidiDrums = true;        // check of "&Keep the drums of MIDI files (channel 10)"
 };
 
 // The shortest decimal text that reads back as the same single-precision value ("0.75", "1.13").

@@ -58,7 +58,7 @@ class Collector {
     std::vector<std::vector<size_t>> sounding(16 * 128);
     for (const SmfEvent& e : track.events) {
       if (e.kind == EventKind::Meta) Meta(e);
-      else if (e.kind == EventKind::SysEx && !IsReset(e.data)) ++sysEx_;
+      else if (e.kind == EventKind::SysEx) sysEx_ += IsReset(e.data) ? 0 : 1;  // a reset is no loss
       else Channel(t, e, sounding);
     }
     for (const auto& indexes : sounding)

@@ -49,7 +49,7 @@ std::vector<std::string> MidiSongTitles(const SmfFile& file) {
 
 namespace {
 
-constexpr int kPercussionVoice = 10;  // voice v plays on channel v - 1: channel 10 is voice 10
+constexpr int kPercussionVoice = 10;  // voice 10 plays on channel 10; more drum voices are named in the header
 constexpr int kMostVoices = 16;
 // The player keeps at most 999 tempo, time-signature and text records in a playback.
 constexpr size_t kMostRecords = 990;
@@ -314,29 +314,79 @@ class Converter {
     return lanes;
   }
 
-  // Percussion strikes rather than holds: one note at a time on channel 10, each lasting to the
-  // next; of notes struck together the loudest stays.
-  std::vector<Segment> PercussionLane(std::vector<const ScoreNote*> notes) {
+  // Percussion strikes rather than holds: each drum lasts to the next strike of its lane or of
+  // the same drum. Drums struck together go to as many lanes as the most struck at once, at
+  // most `most` (the loudest stay); a drum goes back to the lane it played in last when it can.
+  struct DrumLanes {
+    std::vector<std::vector<Segment>> lanes;
+    size_t twice = 0;    // the same drum struck twice at one moment
+    size_t tooMany = 0;  // struck together beyond `most` lanes
+  };
+  static DrumLanes PercussionLanes(std::vector<const ScoreNote*> notes, size_t most) {
     std::stable_sort(notes.begin(), notes.end(), [](const ScoreNote* a, const ScoreNote* b) {
       if (a->start != b->start) return a->start < b->start;
       if (a->velocity != b->velocity) return a->velocity > b->velocity;
       return a->pitch < b->pitch;
     });
-    std::vector<Segment> lane;
-    size_t together = 0;
-    for (const ScoreNote* n : notes) {
-      if (!lane.empty() && lane.back().start == n->start) {
-        ++together;
-        continue;
+    DrumLanes out;
+    std::vector<std::vector<Segment>>& lanes = out.lanes;
+    std::map<int, std::pair<size_t, size_t>> lastOf;  // drum -> its last segment: lane, index
+    std::vector<const ScoreNote*> strike;
+    std::vector<int> laneOf;
+    size_t& twice = out.twice;
+    size_t& tooMany = out.tooMany;
+    for (size_t i = 0, j = 0; i < notes.size(); i = j) {
+      strike.clear();
+      for (j = i; j < notes.size() && notes[j]->start == notes[i]->start; ++j) {
+        const bool again =
+            std::any_of(strike.begin(), strike.end(), [&](const ScoreNote* n) { return n->pitch == notes[j]->pitch; });
+        if (again) ++twice;
+        else strike.push_back(notes[j]);
       }
-      if (!lane.empty() && lane.back().end > n->start) lane.back().end = n->start;
-      lane.push_back({n->start, n->end, n->pitch});
+      if (strike.size() > most) {
+        tooMany += strike.size() - most;
+        strike.resize(most);
+      }
+      while (lanes.size() < strike.size()) lanes.emplace_back();
+      std::vector<bool> used(lanes.size(), false);
+      laneOf.assign(strike.size(), -1);
+      for (size_t k = 0; k < strike.size(); ++k) {
+        const auto last = lastOf.find(strike[k]->pitch);
+        if (last != lastOf.end() && !used[last->second.first]) {
+          laneOf[k] = static_cast<int>(last->second.first);
+          used[last->second.first] = true;
+        }
+      }
+      for (size_t k = 0; k < strike.size(); ++k) {
+        if (laneOf[k] >= 0) continue;
+        const size_t l = static_cast<size_t>(std::find(used.begin(), used.end(), false) - used.begin());
+        laneOf[k] = static_cast<int>(l);
+        used[l] = true;
+      }
+      for (size_t k = 0; k < strike.size(); ++k) {
+        const ScoreNote& n = *strike[k];
+        std::vector<Segment>& lane = lanes[static_cast<size_t>(laneOf[k])];
+        if (!lane.empty() && lane.back().end > n.start) lane.back().end = n.start;
+        if (const auto last = lastOf.find(n.pitch); last != lastOf.end()) {
+          Segment& before = lanes[last->second.first][last->second.second];
+          if (before.end > n.start) before.end = n.start;
+        }
+        lane.push_back({n.start, n.end, n.pitch});
+        lastOf[n.pitch] = {static_cast<size_t>(laneOf[k]), lane.size() - 1};
+      }
     }
-    if (together > 0)
-      out_.messages.push_back(std::to_string(together) + " percussion note" + (together == 1 ? " was" : "s were") +
-                              " left out: struck together with a louder one, and a song plays one percussion "
-                              "note at a time (voice 10, on channel 10)");
-    return lane;
+    return out;
+  }
+
+  void ReportDrums(const DrumLanes& drums) {
+    if (drums.twice > 0)
+      out_.messages.push_back(std::to_string(drums.twice) + " percussion note" +
+                              (drums.twice == 1 ? " was" : "s were") +
+                              " left out: the same drum struck twice at one moment sounds once");
+    if (drums.tooMany > 0)
+      out_.messages.push_back(std::to_string(drums.tooMany) + " percussion note" +
+                              (drums.tooMany == 1 ? " was" : "s were") +
+                              " left out: struck together with more drums than the song had voices left for");
   }
 
   void Voices() {
@@ -369,8 +419,39 @@ class Converter {
                               " ending more than six hours into the file" + (late == 1 ? " was" : " were") +
                               " left out");
     if (!percussion.empty() && !options_.keepPercussion) {
-      out_.messages.push_back("the percussion (channel 10) was left out, as asked");
+      out_.messages.push_back(std::to_string(percussion.size()) + " percussion note" +
+                              (percussion.size() == 1 ? " was" : "s were") +
+                              " left out, as asked: the drums of "
+                              "channel 10");
       percussion.clear();
+    }
+    // Every line of the tunes, group by group; the first 15 get voices.
+    std::vector<std::pair<size_t, std::vector<Segment>>> tunes;
+    for (size_t group = 0; group < byGroup.size(); ++group) {
+      if (byGroup[group].empty()) continue;
+      for (auto& lane : Lanes(std::move(byGroup[group]))) tunes.emplace_back(group, std::move(lane));
+    }
+    std::vector<bool> kept(tunes.size(), false);
+    size_t keptTunes = std::min<size_t>(tunes.size(), kMostVoices - 1);
+    std::fill_n(kept.begin(), keptTunes, true);
+    DrumLanes drums;
+    if (!percussion.empty()) {
+      // Voice 10 holds the drums; drums struck together take the voices the tunes leave, or the
+      // voice of the tune line with the fewest notes when they hold more.
+      drums = PercussionLanes(percussion, kMostVoices);
+      size_t drumLanes = 1;
+      for (; drumLanes < drums.lanes.size(); ++drumLanes) {
+        if (keptTunes + drumLanes < static_cast<size_t>(kMostVoices)) continue;
+        size_t weakest = tunes.size();
+        for (size_t i = 0; i < tunes.size(); ++i)
+          if (kept[i] && (weakest == tunes.size() || tunes[i].second.size() <= tunes[weakest].second.size()))
+            weakest = i;
+        if (weakest == tunes.size() || tunes[weakest].second.size() >= drums.lanes[drumLanes].size()) break;
+        kept[weakest] = false;
+        --keptTunes;
+      }
+      if (drumLanes < drums.lanes.size()) drums = PercussionLanes(std::move(percussion), drumLanes);
+      ReportDrums(drums);
     }
     // Voices 1 to 9 and 11 to 16 for the tunes; voice 10 plays on the percussion channel.
     std::vector<int> free;
@@ -378,23 +459,32 @@ class Converter {
       if (v != kPercussionVoice) free.push_back(v);
     size_t next = 0, leftOut = 0;
     voiceOfGroup_.assign(score_.groups.size(), {});
-    for (size_t group = 0; group < byGroup.size(); ++group) {
-      if (byGroup[group].empty()) continue;
-      for (auto& lane : Lanes(std::move(byGroup[group]))) {
-        if (next >= free.size()) {
-          leftOut += lane.size();
-          continue;
-        }
-        const int v = free[next++];
-        voiceOfGroup_[group].push_back(v);
-        lanes_[v] = std::move(lane);
+    for (size_t i = 0; i < tunes.size(); ++i) {
+      if (!kept[i]) {
+        leftOut += tunes[i].second.size();
+        continue;
       }
+      const int v = free[next++];
+      voiceOfGroup_[tunes[i].first].push_back(v);
+      lanes_[v] = std::move(tunes[i].second);
     }
     if (leftOut > 0)
       out_.messages.push_back(std::to_string(leftOut) + (leftOut == 1 ? " note was" : " notes were") +
-                              " left out: a song holds at most 15 voices besides the percussion");
-    if (!percussion.empty()) {
-      lanes_[kPercussionVoice] = PercussionLane(std::move(percussion));
+                              " left out: a song holds at most 16 voices, voice 10 and any more the drums need "
+                              "among them");
+    if (!drums.lanes.empty()) {
+      // Voice 10, then the voices the tunes left free, above 10 first.
+      std::vector<int> drumVoices{kPercussionVoice};
+      for (int v = kPercussionVoice + 1; v <= kMostVoices; ++v)
+        if (!lanes_.count(v)) drumVoices.push_back(v);
+      for (int v = 1; v < kPercussionVoice; ++v)
+        if (!lanes_.count(v)) drumVoices.push_back(v);
+      for (size_t l = 0; l < drums.lanes.size(); ++l) {
+        lanes_[drumVoices[l]] = std::move(drums.lanes[l]);
+        percussionVoices_.push_back(drumVoices[l]);
+      }
+      std::sort(percussionVoices_.begin(), percussionVoices_.end());
+      // All of them play on channel 10: the group's instrument and controllers go there once.
       for (size_t g = 0; g < score_.groups.size(); ++g)
         if (score_.groups[g].channel == kPercussionChannel) voiceOfGroup_[g].push_back(kPercussionVoice);
     }
@@ -657,6 +747,11 @@ class Converter {
     line("PACE=" + std::to_string(headerTempo_.pace));
     line("POLYDUR=TRUE");
     line("POLYPHONY=" + std::to_string(voiceCount_));
+    if (percussionVoices_.size() > 1) {
+      std::string list;
+      for (int v : percussionVoices_) list += (list.empty() ? "" : ",") + std::to_string(v);
+      line("PERCUSSION VOICES=" + list);
+    }
     line("[NOTES]");
     const bool flat = !score_.keys.empty() && score_.keys.front().sharps < 0;
     std::array<std::string, 128> pitchTokens;
@@ -754,6 +849,7 @@ class Converter {
   double nearTicks_ = 0;
   uint64_t origin_ = 0;                        // where the grid starts
   std::map<int, std::vector<Segment>> lanes_;  // by song voice
+  std::vector<int> percussionVoices_;          // the voices that play on channel 10, in order
   std::vector<std::vector<int>> voiceOfGroup_;
   int voiceCount_ = 1;
   NoteTime end_ = 0;

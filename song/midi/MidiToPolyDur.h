@@ -1,7 +1,8 @@
 #pragma once
 // Turns a Standard MIDI File into the text of a PolyDur song file: a song voice for every line
-// of notes a track's channel plays at once, percussion on voice 10 (channel 10), one song line
-// per moment, and directive lines for tempo, time, key, score marks and instruments.
+// of notes a track's channel plays at once, percussion on voice 10 and on as many more voices
+// (all on channel 10) as drums are struck together, one song line per moment, and directive
+// lines for tempo, time, key, score marks and instruments.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -46,10 +46,10 @@ TEST(MainWindowShell, MenusAsDesigned) {
   QStringList bar;
   for (QAction* a : w.menuBar()->actions()) bar << a->text();
   EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&Sound", "&Settings", "&Practice", "&Help"}));
-  EXPECT_EQ(Entries(w.mnuFile),
-            (QStringList{"&Load song...", "&Import ABC tune...", "Import &MIDI file...", "-", "&Save as .mid file...",
-                         "-", "Song &Information", "-", "Select hammered &dulcimer mapping...",
-                         "Select &fretboard mapping...", "-", "E&xit"}));
+  EXPECT_EQ(Entries(w.mnuFile), (QStringList{"&Load song...", "&Import ABC tune...", "Import &MIDI file...",
+                                             "&Keep the drums of MIDI files (channel 10)", "-", "&Save as .mid file...",
+                                             "-", "Song &Information", "-", "Select hammered &dulcimer mapping...",
+                                             "Select &fretboard mapping...", "-", "E&xit"}));
   EXPECT_EQ(Entries(w.mnuEdit), (QStringList{"&Edit song in external app", "Edit &Polydur song", "-",
                                              "&Fit song to the dulcimer map...", "&Undo fit"}));
   EXPECT_EQ(Entries(w.mnuSound),
@@ -68,9 +68,10 @@ TEST(MainWindowShell, MenusAsDesigned) {
     bool enabled, checkable, checked;
   };
   const State states[] = {
-      {w.mnuHDSelect, false, false, false},      {w.mnuFretBoardSelect, true, false, false},
-      {w.mnuSettingsResetAll, true, true, true}, {w.mnuMisMatchIgnore, true, true, false},
-      {w.mnuDisplayStats, true, true, false},    {w.mnuSongOpen, true, false, false},
+      {w.mnuHDSelect, false, false, false},     {w.mnuFretBoardSelect, true, false, false},
+      {w.mnuMidiKeepDrums, true, true, true},   {w.mnuSettingsResetAll, true, true, true},
+      {w.mnuMisMatchIgnore, true, true, false}, {w.mnuDisplayStats, true, true, false},
+      {w.mnuSongOpen, true, false, false},
   };
   for (const auto& s : states) {
     SCOPED_TRACE(s.action->text().toStdString());

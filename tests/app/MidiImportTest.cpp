@@ -3,6 +3,7 @@
 // not be kept; a broken file loads nothing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -16,6 +17,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SongListModel.h"
+#include "common/IniFile.h"
 #include "common/ScriptedHost.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +123,39 @@ TEST(MidiImport, APlayedFileAsksForTheGridAndTheBoxSaysHowFarNotesMoved) {
             0u)
       << host.MessageTexts()[0];
   EXPECT_EQ(w.lineListModel->ItemText(w.lineListModel->rowCount() - 1), "4G");
+}
+
+// "Keep the drums of MIDI files (channel 10)" in the File menu: unchecked, an import leaves the
+// drums out and its box says so; the choice is kept in the settings file.
+TEST(MidiImport, TheFileMenuChoosesWhetherTheDrumsAreKept) {
+  const fs::path folder = fs::temp_directory_path() / ("tz-midi-drums-" + std::to_string(::getpid()));
+  const std::string settings = WriteFile(folder, "Application.ini", "[General]\r\nKeepMidiDrums=False\r\n").string();
+  const std::string track = std::string{0, '\x90', 60, 100, 0, '\x99', 36, 100, 96, '\x80', 60, 0, 0, '\x89', 36, 0};
+  const fs::path file =
+      WriteFile(folder, "beat.mid", Header(0, 1) + Chunk("MTrk", track + std::string{0, '\xFF', 0x2F, 0}));
+  tz::ScriptedHost host;
+  {
+    MainWindow w(&host);
+    w.StartUp(settings, nullptr);
+    ASSERT_NE(w.mnuMidiKeepDrums, nullptr);
+    EXPECT_EQ(w.mnuMidiKeepDrums->text(), "&Keep the drums of MIDI files (channel 10)");
+    EXPECT_TRUE(w.mnuMidiKeepDrums->isCheckable());
+    EXPECT_FALSE(w.mnuMidiKeepDrums->isChecked());  // as the settings file says
+    ASSERT_TRUE(w.ImportMidi(file.string()));
+    EXPECT_EQ(w.State().ChannelCount, 1);
+    EXPECT_EQ(host.MessageTexts(),
+              (std::vector<std::string>{"Some of \"beat\" could not be kept:\r\n\r\n1 percussion note was left out, "
+                                        "as asked: the drums of channel 10"}));
+    host.shown.clear();
+    w.mnuMidiKeepDrums->trigger();
+    ASSERT_TRUE(w.ImportMidi(file.string()));
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_EQ(w.State().ChannelCount, 10);
+    EXPECT_EQ(w.lineListModel->ItemText(w.lineListModel->rowCount() - 1), "4C/x/x/x/x/x/x/x/x/4C--");
+    w.close();
+  }
+  EXPECT_EQ(tz::ReadIniValue("General", "KeepMidiDrums", "", settings), "True");
+  fs::remove_all(folder);
 }
 
 TEST(MidiImport, ABrokenFileSaysWhereAndChangesNothing) {

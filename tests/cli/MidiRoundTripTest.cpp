@@ -139,6 +139,28 @@ TEST_F(MidiRoundTrip, TheGuidesSongs) {
   EXPECT_GT(n, 0);
 }
 
+// --no-drums: the recording of a song with a tune and two drum voices plays its tune alone, and
+// the report on stderr counts the drums left out.
+TEST_F(MidiRoundTrip, NoDrumsLeavesChannel10Out) {
+  const std::string song = dir_ + "/beat.hds", mid = dir_ + "/beat.mid";
+  clitest::WriteFile(song,
+                     "POLYDUR=TRUE\r\nPOLYPHONY=3\r\nPERCUSSION VOICES=2,3\r\n[NOTES]\r\n4C/4C--/8F#--\r\n"
+                     "x/x/8F#--\r\n4D/4D--/8F#--\r\nx/x/8F#--\r\n");
+  ASSERT_EQ(Play({song, "--mid", mid}).exitCode, 0);
+  const auto all = Play({mid, "--events"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  EXPECT_EQ(NotesOf(all.out).size(), 8u);
+  const auto tune = Play({mid, "--events", "--no-drums"});
+  ASSERT_EQ(tune.exitCode, 0) << tune.err;
+  const std::vector<Note> notes = NotesOf(tune.out);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].pitch, 60);
+  EXPECT_EQ(notes[1].pitch, 62);
+  EXPECT_EQ(tune.out.find("\t99 "), std::string::npos);  // no note on channel 10
+  EXPECT_NE(tune.err.find("6 percussion notes were left out, as asked: the drums of channel 10"), std::string::npos)
+      << tune.err;
+}
+
 TEST_F(MidiRoundTrip, TheAbcReferenceTunes) {
   const std::string tunes = std::string(TZ_SOURCE_DIR) + "/tests/cli/abc/reference.abc";
   std::istringstream lines(ReadAll(tunes));

@@ -33,6 +33,7 @@ class SettingsTest : public IniFileFixture {
     EXPECT_EQ(s_.NoteOffDelay, 0);
     EXPECT_TRUE(w_.ResetAllControllers);
     EXPECT_FALSE(w_.IgnoreNestErrors);
+    EXPECT_TRUE(w_.KeepMidiDrums);
     EXPECT_EQ(s_.MidiVolume, 4);
     EXPECT_TRUE(s_.ChannelClickIncrease);
     EXPECT_EQ(fs::path(w_.FRETMAP).filename(), "Guitar.frt");
@@ -59,8 +60,8 @@ TEST_F(SettingsTest, AFirstRunWithoutAFileStartsWithTheDefaults) {
   Scramble();
   Read();
   ExpectDefaults();
-  // 1 + 48 + 9 keys of "Midi" and 5 of "General", each read followed by letting events run.
-  EXPECT_EQ(host_.eventCalls, 63);
+  // 1 + 48 + 9 keys of "Midi" and 6 of "General", each read followed by letting events run.
+  EXPECT_EQ(host_.eventCalls, 64);
 }
 
 TEST_F(SettingsTest, AFileFullOfGarbageStartsWithTheDefaults) {
@@ -174,6 +175,7 @@ TEST_F(SettingsTest, ShutDownWritesEveryKeyInOrderAndReadsBack) {
   s_.ChannelClickIncrease = false;
   w_.IgnoreNestErrors = true;
   w_.ResetAllControllers = false;
+  w_.KeepMidiDrums = false;
   ASSERT_TRUE(midi::WriteShutdownSettings(s_, w_, {2, -1, 4, "", "JACK: synth:midi_in"}, 6, file_));
 
   // Keys in the order written, section by section.
@@ -184,7 +186,8 @@ TEST_F(SettingsTest, ShutDownWritesEveryKeyInOrderAndReadsBack) {
     else if (line == "[Midi]") into = &midiKeys;
     else if (into && line.find('=') != std::string::npos) into->push_back(line.substr(0, line.find('=')));
   }
-  EXPECT_EQ(general, (std::vector<std::string>{"FRETMAP", "MidiVolume", "ChannelClickIncrease", "IgnoreNestErrors"}));
+  EXPECT_EQ(general, (std::vector<std::string>{"FRETMAP", "MidiVolume", "ChannelClickIncrease", "IgnoreNestErrors",
+                                               "KeepMidiDrums"}));
   ASSERT_EQ(midiKeys.size(), 63u);
   EXPECT_EQ(std::vector<std::string>(midiKeys.begin(), midiKeys.begin() + 8),
             (std::vector<std::string>{"ResetAllControllers", "Method", "IN", "OUT", "SlurVelocityFactor", "INSTRUMENT",
@@ -214,6 +217,7 @@ TEST_F(SettingsTest, ShutDownWritesEveryKeyInOrderAndReadsBack) {
   EXPECT_FALSE(back.ChannelClickIncrease);
   EXPECT_FALSE(wb.ResetAllControllers);
   EXPECT_TRUE(wb.IgnoreNestErrors);
+  EXPECT_FALSE(wb.KeepMidiDrums);
   EXPECT_EQ(wb.FRETMAP, "/keep/me.frt");
   const auto dev = midi::ReadDeviceSettings(file_, nullptr);
   EXPECT_EQ(dev.IN, "-1");

@@ -106,6 +106,7 @@ Imported ImportAndPlay(const std::string& bytes, smf::MidiImportOptions options 
   out.voices = loaded.conversion.voices;
   for (const auto& l : loaded.song.Lines) out.lines.push_back(l.text);
   state.ChannelCount = loaded.song.ChannelCount;
+  state.PercussionVoices = loaded.song.PercussionVoices;
   player::PlainPlayerView view;
   player::Player player(state, host, clock, view, loaded.song.Header, loaded.song.Lines);
   player.settings.OutputReady = true;
@@ -206,6 +207,36 @@ std::vector<Case> Cases() {
        {},
        {{0, 72, 0, 1000}, {9, 36, 0, 500}, {9, 38, 500, 1000}},
        10});
+  // Kick and hi-hat on every beat, a crash with the first: three lanes, all on channel 10, the
+  // louder drums first, the hi-hat back on its own voice when it sounds alone.
+  c.push_back({"drums struck together keep a voice each, all on channel 10",
+               File(0, Q,
+                    {Track()
+                         .On(0, 9, 36, 120)
+                         .On(0, 9, 42, 80)
+                         .On(0, 9, 49, 100)
+                         .On(0, 0, 72)
+                         .Off(Q / 2, 9, 36)
+                         .Off(0, 9, 42)
+                         .Off(0, 9, 49)
+                         .On(0, 9, 42, 80)
+                         .Off(Q / 2, 9, 42)
+                         .On(0, 9, 36, 120)
+                         .On(0, 9, 42, 80)
+                         .Off(Q / 2, 9, 36)
+                         .Off(0, 9, 42)
+                         .Off(Q / 2, 0, 72)
+                         .End()}),
+               {"[Tempo=1/4=120]", "2C+/x/x/x/x/x/x/x/x/8C--/8C#-/8F#--", "x/x/x/x/x/x/x/x/x/8R/4.R/8F#--",
+                "x/x/x/x/x/x/x/x/x/8C--/x/8F#--", "x/x/x/x/x/x/x/x/x/8R/x/8R"},
+               {{0, 72, 0, 1000},
+                {9, 36, 0, 250},
+                {9, 42, 0, 250},
+                {9, 49, 0, 250},
+                {9, 42, 250, 500},
+                {9, 36, 500, 750},
+                {9, 42, 500, 750}},
+               12});
   c.push_back({"an SMPTE division: 25 frames of 40 ticks, a second is 1000 ticks",
                File(0, 0xE728, {Track().On(0, 0, 60).Off(500, 0, 60).On(0, 0, 62).Off(250, 0, 62).End()}),
                {"[Tempo=1/4=60]", "8C", "16D"},
@@ -247,6 +278,66 @@ TEST(MidiImport, OddMillisecondLengthsDoNotDrift) {
   }
 }
 
+// The drum voices are named in the header; drums struck together beyond the voices the tunes
+// leave, and the same drum struck twice at once, are counted in the box.
+TEST(MidiImport, DrumVoicesAreNamedInTheHeaderAndWhatDoesNotFitIsCounted) {
+  Track t;
+  // Fifteen tune voices: a chord of fifteen notes on channel 1.
+  for (int k = 0; k < 15; ++k) t.On(0, 0, 50 + k);
+  t.On(0, 9, 36).On(0, 9, 42).On(0, 9, 42).On(0, 9, 49);
+  t.Off(Q, 9, 36).Off(0, 9, 42).Off(0, 9, 42).Off(0, 9, 49);
+  for (int k = 0; k < 15; ++k) t.Off(0, 0, 50 + k);
+  const smf::SmfReadResult read = smf::ReadSmf(File(0, Q, {t.End()}));
+  ASSERT_TRUE(read.file);
+  tz::ScriptedHost host;
+  const smf::MidiSong full = smf::LoadMidiSong(*read.file, {}, "full.mid", {}, host);
+  EXPECT_EQ(full.song.ChannelCount, 16);
+  EXPECT_EQ(full.song.PercussionVoices, 0);  // voice 10 alone: no header line
+  EXPECT_EQ(full.conversion.hdsText.find("PERCUSSION VOICES="), std::string::npos);
+  EXPECT_EQ(
+      full.conversion.messages,
+      (std::vector<std::string>{
+          "1 percussion note was left out: the same drum struck twice at one moment sounds once",
+          "2 percussion notes were left out: struck together with more drums than the song had voices left for"}));
+
+  // Kick and hi-hat together four times hold more notes than the tune line with the fewest
+  // (the chord's lowest note): the hi-hat takes its voice.
+  Track beat;
+  for (int k = 0; k < 15; ++k) beat.On(0, 0, 50 + k);
+  for (int i = 0; i < 4; ++i) beat.On(0, 9, 36).On(0, 9, 42).Off(Q, 9, 36).Off(0, 9, 42);
+  for (int k = 0; k < 15; ++k) beat.Off(0, 0, 50 + k);
+  const smf::SmfReadResult beatFile = smf::ReadSmf(File(0, Q, {beat.End()}));
+  ASSERT_TRUE(beatFile.file);
+  const smf::MidiSong both = smf::LoadMidiSong(*beatFile.file, {}, "beat.mid", {}, host);
+  EXPECT_EQ(both.song.ChannelCount, 16);
+  EXPECT_EQ(both.song.PercussionVoices, 1u << 9 | 1u << 15);
+  EXPECT_EQ(both.conversion.messages,
+            (std::vector<std::string>{"1 note was left out: a song holds at most 16 voices, voice 10 and any more the "
+                                      "drums need among them"}));
+  EXPECT_EQ(both.song.Lines.back().text, "x/x/x/x/x/x/x/x/x/4C--/x/x/x/x/x/4F#--");
+
+  const smf::SmfReadResult small = smf::ReadSmf(
+      File(0, Q, {Track().On(0, 0, 60).On(0, 9, 36).On(0, 9, 42).Off(Q, 9, 36).Off(0, 9, 42).Off(0, 0, 60).End()}));
+  ASSERT_TRUE(small.file);
+  const smf::MidiSong two = smf::LoadMidiSong(*small.file, {}, "two.mid", {}, host);
+  EXPECT_NE(two.conversion.hdsText.find("\r\nPOLYPHONY=11\r\nPERCUSSION VOICES=10,11\r\n"), std::string::npos);
+  EXPECT_EQ(two.song.PercussionVoices, 1u << 9 | 1u << 10);
+  EXPECT_TRUE(two.conversion.messages.empty());
+  EXPECT_TRUE(host.shown.empty());
+}
+
+// The General MIDI reset every recording of ours starts with is no loss worth a line in the box;
+// another system-exclusive message is.
+TEST(MidiImport, TheGeneralMidiResetIsNotReportedAsLeftOut) {
+  const auto messagesOf = [](const std::string& sysEx) {
+    Track t;
+    t.bytes += Vlq(0) + sysEx;
+    return ImportAndPlay(File(0, Q, {t.On(0, 0, 60).Off(Q, 0, 60).End()})).messages;
+  };
+  EXPECT_TRUE(messagesOf(Bytes({0xF0, 5, 0x7E, 0x7F, 9, 1, 0xF7})).empty());
+  EXPECT_EQ(messagesOf(Bytes({0xF0, 5, 0x43, 0x10, 0x4C, 0, 0xF7})).size(), 1u);
+}
+
 TEST(MidiImport, PercussionCanBeLeftOut) {
   smf::MidiImportOptions options;
   options.keepPercussion = false;
@@ -255,7 +346,8 @@ TEST(MidiImport, PercussionCanBeLeftOut) {
   ASSERT_EQ(got.notes.size(), 1u);
   EXPECT_EQ(got.notes[0].pitch, 72);
   EXPECT_EQ(got.voices, 1);
-  EXPECT_NE(std::find(got.messages.begin(), got.messages.end(), "the percussion (channel 10) was left out, as asked"),
+  EXPECT_NE(std::find(got.messages.begin(), got.messages.end(),
+                      "1 percussion note was left out, as asked: the drums of channel 10"),
             got.messages.end());
 }
 

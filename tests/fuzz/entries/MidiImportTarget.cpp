@@ -23,6 +23,9 @@ void ConvertAndRead(const smf::SmfFile& file, size_t song) {
   const auto read = song::ReadSongText(c.hdsText, "fuzz.hds", {}, host);
   FuzzCheck(host.shown.empty(), "the converted song has a line the song reader asks about");
   FuzzCheck(read.ChannelCount == c.voices, "the converted song's POLYPHONY is not its voice count");
+  // More drum voices only beside voice 10, and only among the song's voices.
+  FuzzCheck(read.PercussionVoices == 0 || (read.PercussionVoices >> 9 & 1u), "drum voices without voice 10");
+  FuzzCheck((read.PercussionVoices >> read.ChannelCount) == 0, "a drum voice beyond POLYPHONY");
 }
 
 }  // namespace
