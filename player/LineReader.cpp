@@ -1,6 +1,7 @@
 #include "player/LineReader.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "common/NumberText.h"
@@ -203,13 +204,14 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   // positions directly: `from` never passes the end, so no checked substr is needed.
   fields_.clear();
   const char* line = s.data();
+  const size_t size = s.size();
   size_t from = 0;
-  for (size_t k = 0; k < s.size(); ++k) {
+  for (size_t k = 0; k < size; ++k) {
     if (line[k] != '/') continue;
     fields_.emplace_back(line + from, k - from);
     from = k + 1;
   }
-  fields_.emplace_back(line + from, s.size() - from);
+  fields_.emplace_back(line + from, size - from);
   if (static_cast<int>(fields_.size()) != voices_) return false;
   // The row's cells, voice v at row[v - 1]: nothing else is made in the grid while they are read.
   SongEvent* const row = grid_.Row(grid_.NewRow());
@@ -217,7 +219,9 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   int64_t sum = 0;
   for (int v = 1; v <= voices_; ++v) {
     try {
-      ReadVoice(i, row[v - 1], v, tz::TrimmedSpaces(fields_[v - 1]), l, sum);
+      std::string_view f = fields_[v - 1];
+      if (!f.empty() && (f.front() == ' ' || f.back() == ' ')) f = tz::TrimmedSpaces(f);
+      ReadVoice(i, row[v - 1], v, f, l, sum);
     } catch (const std::exception& e) {
       if (!onVoiceError || !onVoiceError(e)) throw PlaybackAborted{};
       row[v - 1] = SongEvent{};
@@ -273,13 +277,19 @@ const NoteTokenCache::Token& LineReader::DecodeField(std::string_view f) {
   // leaves its duration out needs the number of the one before, known after any decoded token.
   if (const NoteTokenCache::Token* known = tokens_.Find(f); known && (known->DurationLength > 0 || lengthKnown_)) {
     if (known->DurationLength > 0) {
-      const std::string_view duration = f.substr(known->MarkLength, known->DurationLength);
-      if (thisDur_ != duration) thisDur_.assign(duration);
+      pendingDuration_[0] = known->DurationText[0];
+      pendingDuration_[1] = known->DurationText[1];
+      pendingDurationLength_ = known->DurationLength;
+      durationPending_ = true;
       length_ = known->Length;
       lengthKnown_ = true;
     }
     if (known->Bridge >= 0) bridge_ = known->Bridge;
     return *known;
+  }
+  if (durationPending_) {
+    thisDur_.assign(reinterpret_cast<const char*>(pendingDuration_), pendingDurationLength_);
+    durationPending_ = false;
   }
   lengthKnown_ = false;  // a token that throws may have changed thisDur_
   const song::NoteToken token = song::DecodeNote(f, thisDur_, bridge_, false);
@@ -290,7 +300,10 @@ const NoteTokenCache::Token& LineReader::DecodeField(std::string_view f) {
   t.Bridge = token.NoteInt == kRest ? int16_t{-1} : bridge_;
   t.Mark = MarkOf(token.SlurTie);
   t.MarkLength = static_cast<uint8_t>(token.SlurTie.size());
-  t.DurationLength = static_cast<uint8_t>(song::DurationEnd(f) - token.SlurTie.size());
+  const size_t durationLength = song::DurationEnd(f) - token.SlurTie.size();
+  t.DurationLength = static_cast<uint8_t>(std::min(durationLength, NoteTokenCache::kMaxText));
+  t.DurationText[0] = t.DurationText[1] = 0;
+  std::memcpy(t.DurationText, f.data() + t.MarkLength, t.DurationLength);
   t.Length = length_;
   tokens_.Add(f, t);
   return t;

@@ -111,6 +111,10 @@ class LineReader {
   NoteTokenCache::Token decoded_;  // a field decoded now
   NoteLength length_;              // thisDur_ as a number, when lengthKnown_
   bool lengthKnown_ = false;
+  // A duration taken from the table, copied into thisDur_ only when a decoder needs it.
+  uint64_t pendingDuration_[2] = {0, 0};
+  uint8_t pendingDurationLength_ = 0;
+  bool durationPending_ = false;
 };
 
 }  // namespace player

@@ -25,9 +25,10 @@ class NoteTokenCache {
     int16_t Note = 0;     // the MIDI note, -1 for a rest
     int16_t Bridge = -1;  // the bridge a note sets, -1 for a rest (which keeps the one before)
     NoteMark Mark = NoteMark::None;
-    uint8_t MarkLength = 0;      // 2 after a slur or legato mark, else 0
-    uint8_t DurationLength = 0;  // the duration's length after the mark, 0 when it has none
-    NoteLength Length;           // the token's own duration, when it has one
+    uint8_t MarkLength = 0;             // 2 after a slur or legato mark, else 0
+    uint8_t DurationLength = 0;         // the duration's length after the mark, 0 when it has none
+    NoteLength Length;                  // the token's own duration, when it has one
+    uint64_t DurationText[2] = {0, 0};  // and its text, zero-padded (DurationLength bytes)
   };
 
   // Longer fields are never kept: a field of a real song is a few characters.

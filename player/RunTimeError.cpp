@@ -4,10 +4,7 @@
 
 namespace player {
 
-int32_t Ms32(int64_t ms) {
-  if (ms < INT32_MIN || ms > INT32_MAX) throw tz::OverflowError(kOverflow);
-  return static_cast<int32_t>(ms);
-}
+void ThrowMsOverflow() { throw tz::OverflowError(kOverflow); }
 
 std::string ErrorDescription(const std::exception& e) {
   if (dynamic_cast<const tz::OverflowError*>(&e)) return kOverflow;

@@ -23,7 +23,11 @@ inline constexpr const char* kOverflow = "Overflow";
 
 // Times are summed in 64 bits; one that does not fit the 32-bit ms of the tables is an Overflow
 // run-time error.
-int32_t Ms32(int64_t ms);
+[[noreturn]] void ThrowMsOverflow();
+inline int32_t Ms32(int64_t ms) {
+  if (ms < INT32_MIN || ms > INT32_MAX) ThrowMsOverflow();
+  return static_cast<int32_t>(ms);
+}
 
 // The description shown for any error that reached the playback.
 std::string ErrorDescription(const std::exception& e);

@@ -137,6 +137,12 @@ TEST(NoteTokenCacheTest, ReadingGivesTheWrittenValues) {
   EXPECT_EQ(p.grid.Cell(5, 2).Bridge, 7);
   EXPECT_EQ(p.grid.Cell(6, 1).Bridge, 7);  // a rest keeps the bridge of the field before
   EXPECT_EQ(p.grid.Cell(6, 1).Note, kRest);
+
+  // "8D" found in the table on the second line sets the duration that "E", decoded anew on the
+  // third, takes.
+  Pass q(2);
+  for (const char* line : {"8D/4C", "8D/x", "E/x"}) ASSERT_TRUE(q.reader.ReadLine(0, line));
+  EXPECT_EQ(q.grid.Cell(3, 1).Duration, 300);
 }
 
 }  // namespace
