@@ -1,7 +1,7 @@
 #include "song/midi/MidiNotes.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 
 #include "common/TextCodec.h"
 #include "common/TextUtil.h"
@@ -11,7 +11,7 @@ namespace smf {
 namespace {
 
 // A text of the file (ASCII, often Windows-1252) as one line of UTF-8.
-std::string LineText(const std::string& bytes) {
+std::string LineText(std::string_view bytes) {
   std::string text = tz::DecodeFileBytes(bytes).text;
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
@@ -28,10 +28,14 @@ class Collector {
 
   Score Run(size_t song) {
     if (file_.format == 2) {
-      if (song < file_.tracks.size()) Track(song);
+      if (song < file_.tracks.size()) {
+        ReserveNotes(song, song + 1);
+        Track(song);
+      }
       const std::string name = song < file_.tracks.size() ? TrackName(file_.tracks[song]) : "";
       score_.title = name;
     } else {
+      ReserveNotes(0, file_.tracks.size());
       for (size_t t = 0; t < file_.tracks.size(); ++t) Track(t);
       score_.title = SongName(file_, "");
     }
@@ -46,26 +50,43 @@ class Collector {
   }
 
  private:
+  // Room for as many notes as the tracks strike: the notes are the most of what a file holds.
+  void ReserveNotes(size_t from, size_t to) {
+    size_t strikes = 0;
+    for (size_t t = from; t < to; ++t)
+      for (const SmfEvent& e : file_.tracks[t].events)
+        strikes += e.kind == EventKind::Channel && (e.status & 0xF0) == 0x90 && e.data2 > 0;
+    score_.notes.reserve(strikes);
+  }
+
+  // The group of the track being read's channel, made when the channel first sends something.
   size_t Group(size_t track, int channel) {
-    auto [it, added] = groupIndex_.try_emplace({track, channel}, score_.groups.size());
-    if (added) score_.groups.push_back({track, channel, {}});
-    return it->second;
+    size_t& group = trackGroups_[static_cast<size_t>(channel)];
+    if (group == kNoGroup) {
+      group = score_.groups.size();
+      score_.groups.push_back({track, channel, {}});
+    }
+    return group;
   }
 
   void Track(size_t t) {
     const SmfTrack& track = file_.tracks[t];
+    trackGroups_.fill(kNoGroup);
     // The notes sounding on each channel's keys (channel × 128 + key), oldest first.
-    std::vector<std::vector<size_t>> sounding(16 * 128);
+    std::vector<std::vector<size_t>>& sounding = sounding_;
+    sounding.resize(16 * 128);
     for (const SmfEvent& e : track.events) {
-      if (e.kind == EventKind::Meta) Meta(e);
-      else if (e.kind == EventKind::SysEx) sysEx_ += IsReset(e.data) ? 0 : 1;  // a reset is no loss
+      if (e.kind == EventKind::Meta) Meta(e, track.Data(e));
+      else if (e.kind == EventKind::SysEx) sysEx_ += IsReset(track.Data(e)) ? 0 : 1;  // a reset is no loss
       else Channel(t, e, sounding);
     }
-    for (const auto& indexes : sounding)
+    for (auto& indexes : sounding) {
       for (size_t index : indexes) {
         score_.notes[index].off = std::max(track.endTick, score_.notes[index].on);
         ++unended_;
       }
+      indexes.clear();
+    }
   }
 
   void Channel(size_t t, const SmfEvent& e, std::vector<std::vector<size_t>>& sounding) {
@@ -109,8 +130,7 @@ class Collector {
     }
   }
 
-  void Meta(const SmfEvent& e) {
-    const std::string& d = e.data;
+  void Meta(const SmfEvent& e, std::string_view d) {
     switch (e.metaType) {
       case 0x51:
         if (d.size() >= 3) {
@@ -148,10 +168,10 @@ class Collector {
   }
 
   // The resets of General MIDI, GS and XG: what any player sends before a song.
-  static bool IsReset(const std::string& d) {
-    static const std::string kResets[] = {std::string("\x7E\x7F\x09\x01\xF7", 5),
-                                          std::string("\x41\x10\x42\x12\x40\x00\x7F\x00\x41\xF7", 10),
-                                          std::string("\x43\x10\x4C\x00\x00\x7E\x00\xF7", 8)};
+  static bool IsReset(std::string_view d) {
+    static constexpr std::string_view kResets[] = {std::string_view("\x7E\x7F\x09\x01\xF7", 5),
+                                                   std::string_view("\x41\x10\x42\x12\x40\x00\x7F\x00\x41\xF7", 10),
+                                                   std::string_view("\x43\x10\x4C\x00\x00\x7E\x00\xF7", 8)};
     for (const auto& r : kResets)
       if (d == r) return true;
     return false;
@@ -199,7 +219,9 @@ class Collector {
   const SmfFile& file_;
   const Division& division_;
   Score score_;
-  std::map<std::pair<size_t, int>, size_t> groupIndex_;
+  static constexpr size_t kNoGroup = SIZE_MAX;
+  std::array<size_t, 16> trackGroups_{};  // by channel, for the track being read
+  std::vector<std::vector<size_t>> sounding_;
   size_t unended_ = 0, controllers_ = 0, bends_ = 0, pressure_ = 0, sysEx_ = 0, texts_ = 0, tempoEvents_ = 0;
 };
 
@@ -208,7 +230,7 @@ class Collector {
 std::string TrackName(const SmfTrack& track) {
   for (const SmfEvent& e : track.events)
     if (e.kind == EventKind::Meta && e.metaType == 0x03) {
-      std::string name = LineText(e.data);
+      std::string name = LineText(track.Data(e));
       if (!name.empty()) return name;
     }
   return "";

@@ -103,7 +103,7 @@ struct Piece {
   NoteTime start = 0;
   NoteTime length = 0;
   NoteValue value;
-  int pitch = -1;  // -1 a rest
+  int16_t pitch = -1;  // -1 a rest
   bool noteFirst = true;
   bool noteLast = true;
 };
@@ -304,13 +304,22 @@ class Converter {
       if (a->start != b->start) return a->start < b->start;
       return a->pitch > b->pitch;
     });
-    std::vector<std::vector<Segment>> lanes;
-    for (const ScoreNote* n : notes) {
+    // Each note's lane first, then the lanes, each made at its size.
+    std::vector<NoteTime> laneEnds;
+    std::vector<size_t> laneSizes;
+    std::vector<uint32_t> laneOf(notes.size());
+    for (size_t i = 0; i < notes.size(); ++i) {
       size_t l = 0;
-      while (l < lanes.size() && lanes[l].back().end > n->start) ++l;
-      if (l == lanes.size()) lanes.emplace_back();
-      lanes[l].push_back({n->start, n->end, n->pitch});
+      while (l < laneEnds.size() && laneEnds[l] > notes[i]->start) ++l;
+      if (l == laneEnds.size()) laneEnds.push_back(0), laneSizes.push_back(0);
+      laneEnds[l] = notes[i]->end;
+      ++laneSizes[l];
+      laneOf[i] = static_cast<uint32_t>(l);
     }
+    std::vector<std::vector<Segment>> lanes(laneEnds.size());
+    for (size_t l = 0; l < lanes.size(); ++l) lanes[l].reserve(laneSizes[l]);
+    for (size_t i = 0; i < notes.size(); ++i)
+      lanes[laneOf[i]].push_back({notes[i]->start, notes[i]->end, notes[i]->pitch});
     return lanes;
   }
 
@@ -395,7 +404,12 @@ class Converter {
     size_t low = 0, late = 0;
     // Time only grows with the ticks: when the last end is within the limit, every end is.
     uint64_t lastOff = 0;
-    for (const auto& n : score_.notes) lastOff = std::max(lastOff, n.off);
+    std::vector<size_t> groupSizes(score_.groups.size());
+    for (const auto& n : score_.notes) {
+      lastOff = std::max(lastOff, n.off);
+      ++groupSizes[n.group];
+    }
+    for (size_t g = 0; g < byGroup.size(); ++g) byGroup[g].reserve(groupSizes[g]);
     const bool someLate = fileClock_->MsAt(static_cast<double>(lastOff)) > kLongestSongMs;
     for (const auto& n : score_.notes) {
       if (n.pitch < 12) {
@@ -632,13 +646,14 @@ class Converter {
     }
     // Each value but the last has its own length; the last takes the rest, to end on the segment's end.
     NoteTime at = s.start;
+    const auto pitch = static_cast<int16_t>(s.pitch);
     const size_t lastValue = tied.count - 1;
     for (size_t j = 0; j < lastValue; ++j) {
-      voice.pieces.push_back({at, tied.lengths[j], tied.values[j], s.pitch, first && j == 0, false});
+      voice.pieces.push_back({at, tied.lengths[j], tied.values[j], pitch, first && j == 0, false});
       at += tied.lengths[j];
     }
     const NoteTime rest = lastValue == 0 ? whole : s.end - at;
-    voice.pieces.push_back({at, rest, tied.values[lastValue], s.pitch, first && lastValue == 0, last});
+    voice.pieces.push_back({at, rest, tied.values[lastValue], pitch, first && lastValue == 0, last});
     return true;
   }
 

@@ -1,5 +1,7 @@
 #include "song/midi/SmfReader.h"
 
+#include <algorithm>
+
 namespace smf {
 
 namespace {
@@ -33,6 +35,8 @@ class TrackReader {
 
   SmfTrack Read(std::vector<std::string>& notes) {
     SmfTrack track;
+    // An event takes three bytes or more, most of them; a few large ones do not make it reserve much.
+    track.events.reserve(std::min<size_t>((end_ - pos_) / 3, size_t{1} << 20));
     uint64_t tick = 0;
     while (pos_ < end_) {
       tick += Delta();
@@ -49,14 +53,12 @@ class TrackReader {
           track.endTick = tick;
           break;
         }
-        if (KeepsPayload(type)) {
-          SmfEvent e{tick, EventKind::Meta, 0xFF, 0, 0, type, std::string(b_.substr(pos_, length))};
-          track.events.push_back(std::move(e));
-        }
+        if (KeepsPayload(type))
+          track.events.push_back(WithData(track, {tick, EventKind::Meta, 0xFF, 0, 0, type}, length));
         pos_ += length;
       } else if (first == 0xF0 || first == 0xF7) {
         const size_t length = Length("a system-exclusive event");
-        track.events.push_back({tick, EventKind::SysEx, first, 0, 0, 0, std::string(b_.substr(pos_, length))});
+        track.events.push_back(WithData(track, {tick, EventKind::SysEx, first, 0, 0, 0}, length));
         pos_ += length;
       } else if (first >= 0xF1) {
         Fail("the status byte " + Hex(first) + " has no place in a MIDI file", eventAt);
@@ -73,7 +75,7 @@ class TrackReader {
         const uint8_t d1 = haveFirstData ? first : Data();
         const uint8_t hi = status & 0xF0;
         const uint8_t d2 = (hi == 0xC0 || hi == 0xD0) ? 0 : Data();
-        track.events.push_back({tick, EventKind::Channel, status, d1, d2, 0, {}});
+        track.events.push_back({tick, EventKind::Channel, status, d1, d2, 0});
       }
       track.endTick = tick;
     }
@@ -87,6 +89,14 @@ class TrackReader {
   }
 
  private:
+  // The event with the `length` bytes at the read position as its data.
+  SmfEvent WithData(SmfTrack& track, SmfEvent e, size_t length) const {
+    e.dataAt = static_cast<uint32_t>(track.data.size());
+    e.dataLength = static_cast<uint32_t>(length);
+    track.data.append(b_.substr(pos_, length));
+    return e;
+  }
+
   [[noreturn]] void Fail(const std::string& what, size_t at) const {
     throw ReadError{"track " + std::to_string(number_) + " (the MTrk chunk at byte " + std::to_string(chunkAt_) +
                     "): " + what + " at byte " + std::to_string(at) + "."};

@@ -20,13 +20,19 @@ struct SmfEvent {
   uint8_t data1 = 0;
   uint8_t data2 = 0;
   uint8_t metaType = 0;
-  std::string data;  // a system-exclusive message's bytes; the payload of the meta events the importer uses
+  // A system-exclusive message's bytes, or the payload of a meta event the importer uses: in its
+  // track's `data`, so that the many channel messages carry no string each.
+  uint32_t dataAt = 0;
+  uint32_t dataLength = 0;
 };
 
 struct SmfTrack {
   std::vector<SmfEvent> events;
+  std::string data;      // the bytes of its events', one after another
   uint64_t endTick = 0;  // the tick of its end-of-track event, or of its last event
   bool ended = false;    // it had an end-of-track event
+
+  std::string_view Data(const SmfEvent& e) const { return std::string_view(data).substr(e.dataAt, e.dataLength); }
 };
 
 struct SmfFile {
