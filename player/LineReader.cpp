@@ -1,5 +1,7 @@
 #include "player/LineReader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -43,6 +45,35 @@ NoteMark MarkOf(std::string_view slurTie) {
 }
 
 bool IsNothing(std::string_view f) { return f.size() == 1 && (f[0] == 'x' || f[0] == 'X'); }
+
+// Calls field(from, to) for each field of `line` between the "/" that split it. A note line is
+// mostly letters and short fields: its bytes are tested eight at a time.
+template <typename Field>
+void SplitAtSlashes(std::string_view line, Field field) {
+  const char* p = line.data();
+  const size_t n = line.size();
+  size_t from = 0, k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kSlashes = 0x2F2F2F2F2F2F2F2FULL;
+    for (; k + 8 <= n; k += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + k, sizeof word);
+      const uint64_t x = word ^ kSlashes;  // a zero byte where the line has a "/"
+      // The top bit of each byte that is zero, with no carry between bytes; the lowest first.
+      for (uint64_t slash = ~(((x & kLow7) + kLow7) | x | kLow7); slash != 0; slash &= slash - 1) {
+        const size_t at = k + static_cast<size_t>(std::countr_zero(slash)) / 8;
+        field(from, at);
+        from = at + 1;
+      }
+    }
+  }
+  for (; k < n; ++k) {
+    if (p[k] != '/') continue;
+    field(from, k);
+    from = k + 1;
+  }
+  field(from, n);
+}
 
 }  // namespace
 
@@ -204,14 +235,7 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   // positions directly: `from` never passes the end, so no checked substr is needed.
   fields_.clear();
   const char* line = s.data();
-  const size_t size = s.size();
-  size_t from = 0;
-  for (size_t k = 0; k < size; ++k) {
-    if (line[k] != '/') continue;
-    fields_.emplace_back(line + from, k - from);
-    from = k + 1;
-  }
-  fields_.emplace_back(line + from, size - from);
+  SplitAtSlashes(s, [&](size_t from, size_t to) { fields_.emplace_back(line + from, to - from); });
   if (static_cast<int>(fields_.size()) != voices_) return false;
   // The row's cells, voice v at row[v - 1]: nothing else is made in the grid while they are read.
   SongEvent* const row = grid_.Row(grid_.NewRow());
@@ -230,19 +254,25 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   }
   // A line starts at the average of the moments the previous notes of its voices end.
   const int32_t start = l == 0 ? 0 : tz::ToInt32(static_cast<double>(sum) / l);
-  // Sized once; each voice's value is written before it is read, for the voices with a note.
-  std::vector<int32_t>& next = nextTime_;
-  if (next.size() != static_cast<size_t>(voices_) + 1) next.assign(static_cast<size_t>(voices_) + 1, 0);
+  // Each note ends at the start plus its length. A line whose notes would end past the clock's
+  // range is left out whole; the shortest and the longest tell.
+  int32_t shortest = 0, longest = 0;
+  bool anyNote = false;
   for (int v = 1; v <= voices_; ++v) {
     const SongEvent& cell = row[v - 1];
     if (cell.Note < kRest) continue;
+    shortest = anyNote ? std::min(shortest, cell.Duration) : cell.Duration;
+    longest = anyNote ? std::max(longest, cell.Duration) : cell.Duration;
+    anyNote = true;
+  }
+  if (anyNote) {
     try {
-      next[v] = Ms32(int64_t{start} + cell.Duration);
+      Ms32(int64_t{start} + shortest);
+      Ms32(int64_t{start} + longest);
     } catch (const std::exception&) {
-      // A line whose notes would end past the clock's range is left out whole.
-      for (int w = 1; w <= voices_; ++w) {
-        row[w - 1] = SongEvent{};
-        row[w - 1].Note = kNothing;
+      for (int v = 1; v <= voices_; ++v) {
+        row[v - 1] = SongEvent{};
+        row[v - 1].Note = kNothing;
       }
       throw;
     }
@@ -250,7 +280,7 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   for (int v = 1; v <= voices_; ++v) {
     SongEvent& cell = row[v - 1];
     cell.Time = start;
-    if (cell.Note >= kRest) voiceClock_[v].NextTime = next[v];
+    if (cell.Note >= kRest) voiceClock_[v].NextTime = start + cell.Duration;
   }
   pendingEnding_ = 0;
   pendingRepeatCount_ = 0;

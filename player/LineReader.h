@@ -103,7 +103,6 @@ class LineReader {
   int16_t pendingRepeatCount_ = 0;
   // Buffers reused from line to line, so a note line allocates nothing.
   std::vector<std::string_view> fields_;
-  std::vector<int32_t> nextTime_;
   std::string noteValueText_;  // the note value last read, and its number
   double noteValue_ = 0;
   bool noteValueRead_ = false;

@@ -128,6 +128,30 @@ TEST(LineReaderTest, WrongFieldCountIsReported) {
   EXPECT_EQ(r.grid.RowsUsed(), 0);
 }
 
+// Lines of every length up to a few dozen bytes, with a "/" at every place in and around the
+// eight-byte words the fields are found in: each voice reads its own field.
+TEST(LineReaderTest, EveryFieldIsFoundWhereverItsSlashStands) {
+  static const char* kFields[] = {"C", "4D", "16E", " 8F ", "x", "T8G#+", "SbA", "SeB--", "4..C++", "2R"};
+  static const int kNotes[] = {60, 62, 64, 65, kNothing, 80, 69, 47, 84, kRest};
+  for (int voices = 1; voices <= 12; ++voices) {
+    for (int shift = 0; shift < 10; ++shift) {
+      Reader r(voices);
+      std::string line;
+      std::vector<int> want;
+      for (int v = 0; v < voices; ++v) {
+        const int k = (v + shift) % 10;
+        line += (v > 0 ? "/" : "") + std::string(kFields[k]);
+        want.push_back(kNotes[k]);
+      }
+      ASSERT_TRUE(r.reader.ReadLine(0, line)) << line;
+      for (int v = 1; v <= voices; ++v) EXPECT_EQ(r.Cell(1, v).Note, want[v - 1]) << line << " voice " << v;
+      // One field more or fewer is the line's error.
+      EXPECT_FALSE(r.reader.ReadLine(1, line + "/4C")) << line;
+      if (voices > 1) EXPECT_FALSE(r.reader.ReadLine(1, line.substr(0, line.rfind('/')))) << line;
+    }
+  }
+}
+
 TEST(LineReaderTest, RepeatAndEndingMarks) {
   Reader r(1);
   r.reader.ReadLine(0, "[Repeat 2x]");
