@@ -16,7 +16,8 @@ folder = os.path.join(here, '..', '..', 'shared', 'midi-files')
 def left_out(err):
     n = 0
     for pattern in (r'(\d+) percussion notes? (?:was|were) left out', r'(\d+) notes? below C0',
-                    r'(\d+) notes? (?:was|were) left out: a song holds', r'(\d+) notes? ending more than six hours'):
+                    r'(\d+) notes? (?:was|were) left out: a song holds', r'(\d+) notes? ending more than six hours',
+                    r'(\d+) notes? (?:was|were) left out: too short to write'):
         n += sum(int(m) for m in re.findall(pattern, err))
     return n
 

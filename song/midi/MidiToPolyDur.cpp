@@ -357,20 +357,26 @@ class Converter {
         strike.resize(most);
       }
       while (lanes.size() < strike.size()) lanes.emplace_back();
+      // A drum goes to a lane that is silent by now, its own last lane first; only when every
+      // lane still sounds is one cut short (its own lane first).
       std::vector<bool> used(lanes.size(), false);
       laneOf.assign(strike.size(), -1);
-      for (size_t k = 0; k < strike.size(); ++k) {
-        const auto last = lastOf.find(strike[k]->pitch);
-        if (last != lastOf.end() && !used[last->second.first]) {
-          laneOf[k] = static_cast<int>(last->second.first);
-          used[last->second.first] = true;
-        }
-      }
-      for (size_t k = 0; k < strike.size(); ++k) {
-        if (laneOf[k] >= 0) continue;
-        const size_t l = static_cast<size_t>(std::find(used.begin(), used.end(), false) - used.begin());
+      const auto at = strike.front()->start;
+      const auto silent = [&](size_t l) { return lanes[l].empty() || lanes[l].back().end <= at; };
+      const auto take = [&](size_t k, size_t l) {
         laneOf[k] = static_cast<int>(l);
         used[l] = true;
+      };
+      for (const bool mustBeSilent : {true, false}) {
+        for (size_t k = 0; k < strike.size(); ++k) {
+          const auto last = lastOf.find(strike[k]->pitch);
+          if (laneOf[k] < 0 && last != lastOf.end() && !used[last->second.first] &&
+              (!mustBeSilent || silent(last->second.first)))
+            take(k, last->second.first);
+        }
+        for (size_t k = 0; k < strike.size(); ++k)
+          for (size_t l = 0; laneOf[k] < 0 && l < lanes.size(); ++l)
+            if (!used[l] && (!mustBeSilent || silent(l))) take(k, l);
       }
       for (size_t k = 0; k < strike.size(); ++k) {
         const ScoreNote& n = *strike[k];
@@ -711,6 +717,7 @@ class Converter {
             // A piece too short to write: the note begins with its next piece, or ends with the
             // one before.
             startPending = first && !last;
+            if (first && last && s.pitch >= 0) ++tooShort_;  // no piece of the note was written
             if (last && !first && !voice.pieces.empty() && voice.pieces.back().pitch == s.pitch)
               voice.pieces.back().noteLast = true;
           }
@@ -839,6 +846,10 @@ class Converter {
       t = next;
     }
     if (score_.notes.empty()) out_.messages.push_back("the file holds no notes");
+    if (tooShort_ > 0)
+      out_.messages.push_back(std::to_string(tooShort_) + " note" + (tooShort_ == 1 ? " was" : "s were") +
+                              " left out: too short to write (under 1/999 of a whole note), most often a key struck "
+                              "again a moment later");
     if (inexact_ > 0)
       out_.messages.push_back(std::to_string(inexact_) + " note length" + (inexact_ == 1 ? "" : "s") +
                               " no note value can hold" + (inexact_ == 1 ? " was" : " were") +
@@ -877,6 +888,7 @@ class Converter {
   std::vector<SongVoice> voices_;
   std::set<std::pair<size_t, NoteTime>> tieAt_;  // a note cut at a directive goes on here
   size_t inexact_ = 0;
+  size_t tooShort_ = 0;  // notes none of whose pieces could be written
 };
 
 }  // namespace

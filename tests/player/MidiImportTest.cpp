@@ -237,6 +237,21 @@ std::vector<Case> Cases() {
                 {9, 36, 500, 750},
                 {9, 42, 500, 750}},
                12});
+  // A long crash and a short kick struck together; the hi-hat after the kick ends goes to the
+  // kick's silent voice and leaves the crash ringing.
+  c.push_back({"a drum struck alone goes to a silent drum voice",
+               File(0, Q,
+                    {Track()
+                         .On(0, 9, 49, 120)
+                         .On(0, 9, 36, 100)
+                         .Off(Q / 4, 9, 36)
+                         .On(Q * 3 / 4, 9, 42)
+                         .Off(Q / 2, 9, 42)
+                         .Off(Q / 2, 9, 49)
+                         .End()}),
+               {},
+               {{9, 36, 0, 125}, {9, 49, 0, 1000}, {9, 42, 500, 750}},
+               11});
   c.push_back({"an SMPTE division: 25 frames of 40 ticks, a second is 1000 ticks",
                File(0, 0xE728, {Track().On(0, 0, 60).Off(500, 0, 60).On(0, 0, 62).Off(250, 0, 62).End()}),
                {"[Tempo=1/4=60]", "8C", "16D"},
@@ -336,6 +351,21 @@ TEST(MidiImport, TheGeneralMidiResetIsNotReportedAsLeftOut) {
   };
   EXPECT_TRUE(messagesOf(Bytes({0xF0, 5, 0x7E, 0x7F, 9, 1, 0xF7})).empty());
   EXPECT_EQ(messagesOf(Bytes({0xF0, 5, 0x43, 0x10, 0x4C, 0, 0xF7})).size(), 1u);
+}
+
+// A key struck again a tick after it was struck leaves a first note too short for any note
+// value: the song plays the second, and the box counts the first.
+TEST(MidiImport, ANoteTooShortToWriteIsCounted) {
+  const Imported got =
+      ImportAndPlay(File(0, 480, {Track().On(0, 0, 60).On(1, 0, 60).Off(479, 0, 60).Off(0, 0, 60).End()}));
+  ASSERT_EQ(got.notes.size(), 1u);
+  EXPECT_EQ(got.notes[0].pitch, 60);
+  EXPECT_NEAR(got.notes[0].off, 500, 1.0);
+  EXPECT_NE(std::find(got.messages.begin(), got.messages.end(),
+                      "1 note was left out: too short to write (under 1/999 of a whole note), most often a key "
+                      "struck again a moment later"),
+            got.messages.end())
+      << (got.messages.empty() ? "" : got.messages[0]);
 }
 
 TEST(MidiImport, PercussionCanBeLeftOut) {
