@@ -233,8 +233,8 @@ SongReadResult ReadSongText(std::string_view fileBytes, const std::string& songP
           header.SecsPerWholeNote = Convert2SecsPerWholeNote(header.Pace, header.SingleBeatNote);
         }
       } else if (header.PolyDur) {
-        // Made in place, its text made at its size.
-        result.Lines.emplace_back(std::string(line), 0);
+        // Its text made at its size, then moved in (clang 14 has no parenthesised aggregate init).
+        result.Lines.push_back(SongLine{std::string(line), 0});
       } else {
         // The item goes in first: a length that cannot be counted leaves it with the number 0.
         const ChordDisplay display = ChordDisplayLine(line, chord);
