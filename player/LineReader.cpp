@@ -179,6 +179,7 @@ void LineReader::ReadTempo(int i, const std::string& line) {
   const int16_t pace = tz::ToInt16(tz::LeadingNumber(std::string_view(s).substr(p2 + 1)));
   if (beat == 0 || pace == 0) throw RunTimeError(kDivisionByZero);
   secsPerWholeNote_ = song::Convert2SecsPerWholeNote(pace, beat);
+  lengthMsKnown_ = false;
   EventDetails& e = grid_.Cell(NewEvent(i), 1).EditDetails();
   e.Value = tz::ToInt32(tz::RoundHalfEven(60000000.0 / (4.0 / beat * pace)));
   e.Text = DropLast(s).substr(p1);
@@ -287,6 +288,12 @@ bool LineReader::ReadNotes(int i, const std::string& s) {
   return true;
 }
 
+void LineReader::SetLength(const NoteLength& length) {
+  if (length.NoteValue != length_.NoteValue || length.Dots != length_.Dots || length.Triplet != length_.Triplet)
+    lengthMsKnown_ = false;
+  length_ = length;
+}
+
 double LineReader::NoteValueOf(int16_t k2, int16_t Dots) {
   // The note value starts at k2 and leaves out the trailing dots.
   const size_t from = static_cast<size_t>(std::max<int16_t>(k2, 1) - 1);
@@ -311,7 +318,7 @@ const NoteTokenCache::Token& LineReader::DecodeField(std::string_view f) {
       pendingDuration_[1] = known->DurationText[1];
       pendingDurationLength_ = known->DurationLength;
       durationPending_ = true;
-      length_ = known->Length;
+      SetLength(known->Length);
       lengthKnown_ = true;
     }
     if (known->Bridge >= 0) bridge_ = known->Bridge;
@@ -323,7 +330,7 @@ const NoteTokenCache::Token& LineReader::DecodeField(std::string_view f) {
   }
   lengthKnown_ = false;  // a token that throws may have changed thisDur_
   const song::NoteToken token = song::DecodeNote(f, thisDur_, bridge_, false);
-  length_ = {NoteValueOf(token.k2, token.Dots), token.Dots, token.Triplet};
+  SetLength({NoteValueOf(token.k2, token.Dots), token.Dots, token.Triplet});
   lengthKnown_ = true;
   NoteTokenCache::Token& t = decoded_;
   t.Note = token.NoteInt;
@@ -360,11 +367,15 @@ void LineReader::ReadVoice(int i, SongEvent& cell, int v, std::string_view f, in
 
   const double noteValue = length_.NoteValue;
   if (noteValue == 0) throw RunTimeError(kDivisionByZero);
-  double secs = secsPerWholeNote_ / noteValue;
-  if (length_.Dots == 1) secs = secs + secs * 0.5;
-  else if (length_.Dots == 2) secs = secs + secs * 0.75;
-  if (length_.Triplet) secs = secs * 0.666666666666667;
-  cell.Duration = tz::ToInt32(speedFactor_ * secs * 1000);
+  if (!lengthMsKnown_) {
+    double secs = secsPerWholeNote_ / noteValue;
+    if (length_.Dots == 1) secs = secs + secs * 0.5;
+    else if (length_.Dots == 2) secs = secs + secs * 0.75;
+    if (length_.Triplet) secs = secs * 0.666666666666667;
+    lengthMs_ = tz::ToInt32(speedFactor_ * secs * 1000);
+    lengthMsKnown_ = true;
+  }
+  cell.Duration = lengthMs_;
 
   if (voiceClock_[v].Started) {
     ++l;

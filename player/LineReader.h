@@ -79,6 +79,8 @@ class LineReader {
   // The token of a field, from the table when it was read before, else decoded (and kept). Sets
   // thisDur_ and bridge_ as the decoder does; throws as it does.
   const NoteTokenCache::Token& DecodeField(std::string_view f);
+  // length_ = length; its length in ms is worked out again only when it changed.
+  void SetLength(const NoteLength& length);
   // The note value of thisDur_, read again only when its text changed.
   double NoteValueOf(int16_t k2, int16_t Dots);
 
@@ -110,6 +112,8 @@ class LineReader {
   NoteTokenCache::Token decoded_;  // a field decoded now
   NoteLength length_;              // thisDur_ as a number, when lengthKnown_
   bool lengthKnown_ = false;
+  int32_t lengthMs_ = 0;  // length_ in ms at the tempo read last, when lengthMsKnown_
+  bool lengthMsKnown_ = false;
   // A duration taken from the table, copied into thisDur_ only when a decoder needs it.
   uint64_t pendingDuration_[2] = {0, 0};
   uint8_t pendingDurationLength_ = 0;
