@@ -84,18 +84,13 @@ void SongClock::Add(NoteTime at, SongTempo tempo) {
   segments_.push_back({at, WholeMs(tempo), before});
 }
 
-double SongClock::MsAt(NoteTime at) const {
+double SongClock::MsAtFound(NoteTime at) const {
   if (segments_.empty()) return 0;
   // The last segment that begins at or before the moment (the first one for a moment before it).
-  const bool sameSegment = last_ < segments_.size() && segments_[last_].at <= at &&
-                           (last_ + 1 == segments_.size() || at < segments_[last_ + 1].at);
-  if (!sameSegment) {
-    auto it =
-        std::upper_bound(segments_.begin(), segments_.end(), at, [](NoteTime t, const Segment& s) { return t < s.at; });
-    last_ = it == segments_.begin() ? 0 : static_cast<size_t>(it - segments_.begin()) - 1;
-  }
-  const Segment& s = segments_[last_];
-  return s.msBefore + units_.Wholes(at - s.at) * s.wholeMs;
+  auto it =
+      std::upper_bound(segments_.begin(), segments_.end(), at, [](NoteTime t, const Segment& s) { return t < s.at; });
+  last_ = it == segments_.begin() ? 0 : static_cast<size_t>(it - segments_.begin()) - 1;
+  return MsIn(segments_[last_], at);
 }
 
 }  // namespace smf

@@ -44,7 +44,13 @@ class SongClock {
   SongClock() = default;
   explicit SongClock(NoteUnits units) : units_(units) {}
   void Add(NoteTime at, SongTempo tempo);  // in order of moments, the first at 0
-  double MsAt(NoteTime at) const;
+  double MsAt(NoteTime at) const {
+    // Moments come nearly in order: first the segment of the moment asked last.
+    if (last_ < segments_.size() && segments_[last_].at <= at &&
+        (last_ + 1 == segments_.size() || at < segments_[last_ + 1].at))
+      return MsIn(segments_[last_], at);
+    return MsAtFound(at);
+  }
   // A whole note's length in ms, as the player works it out from a tempo line.
   static double WholeMs(SongTempo tempo);
 
@@ -54,9 +60,12 @@ class SongClock {
     double wholeMs;
     double msBefore;
   };
+  double MsIn(const Segment& s, NoteTime at) const { return s.msBefore + units_.Wholes(at - s.at) * s.wholeMs; }
+  double MsAtFound(NoteTime at) const;
+
   NoteUnits units_;
   std::vector<Segment> segments_;
-  mutable size_t last_ = 0;  // the segment of the moment asked last: moments come nearly in order
+  mutable size_t last_ = 0;  // the segment of the moment asked last
 };
 
 }  // namespace smf

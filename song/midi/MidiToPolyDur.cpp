@@ -75,6 +75,36 @@ struct Snapper {
   }
 };
 
+// ---- the song text ---------------------------------------------------------------------------
+
+// Writes the song text through a pointer: the string grows a step ahead of the writing and is
+// cut to what was written at the end.
+class TextWriter {
+ public:
+  explicit TextWriter(std::string& out) : out_(out), used_(out.size()) {}
+  ~TextWriter() { out_.resize(used_); }
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Room for `n` characters at the end of the text.
+  char* Room(size_t n) {
+    if (out_.size() - used_ < n) out_.resize(used_ + std::max(n, kStep));
+    return out_.data() + used_;
+  }
+  void Done(const char* end) { used_ = static_cast<size_t>(end - out_.data()); }
+  void Line(std::string_view line) {
+    char* w = std::copy(line.begin(), line.end(), Room(line.size() + 2));
+    *w++ = '\r';
+    *w++ = '\n';
+    Done(w);
+  }
+
+ private:
+  static constexpr size_t kStep = 64 * 1024;
+  std::string& out_;
+  size_t used_;
+};
+
 // ---- one song voice -------------------------------------------------------------------------
 
 // A stable sort by `less`, which orders by the notes' starts first. A track's notes come in the
@@ -110,11 +140,23 @@ struct Piece {
 
 struct SongVoice {
   std::vector<Piece> pieces;
-  size_t next = 0;  // the first piece not written yet
   int64_t nextTime = 0;
   bool started = false;
-  bool Done() const { return next == pieces.size(); }
-  const Piece& Front() const { return pieces[next]; }
+};
+
+// The moment of the next song line, the earliest piece not written, and the voices that start
+// a piece there after one of theirs: the line starts at the mean end of those.
+struct NextLine {
+  NoteTime at = INT64_MAX;
+  int64_t sum = 0;
+  int voices = 0;
+  void Add(NoteTime start, const SongVoice& voice) {
+    if (start < at) *this = {start, 0, 0};
+    if (start == at && voice.started) sum += voice.nextTime, ++voices;
+  }
+  int64_t StartMs() const {
+    return voices == 0 ? 0 : static_cast<int64_t>(tz::RoundHalfEven(static_cast<double>(sum) / voices));
+  }
 };
 
 class Converter {
@@ -161,13 +203,13 @@ class Converter {
   // The nearest point of the 32nd and 16th-triplet grid to a tick from the origin on.
   GridPoint NearestGridPoint(uint64_t tick) const {
     const uint64_t from = tick - origin_;
-    // Most ticks of a notation program's file are grid points: 96ths of a whole that are even
-    // or a multiple of 3, found without rounding (the same point the rounding finds).
-    if (from < (uint64_t{1} << 46) && from * 96 % whole_ == 0) {
-      const uint64_t k = from * 96 / whole_;
-      if (k % 2 == 0 || k % 3 == 0) return {static_cast<double>(k), true, static_cast<int64_t>(k)};
-    }
     const double x = static_cast<double>(from) * 96.0 / static_cast<double>(whole_);
+    // Most ticks of a notation program's file are grid points: a whole number of 96ths that is
+    // even or a multiple of 3 is the point the rounding below finds, found without rounding.
+    if (from < (uint64_t{1} << 46)) {
+      const auto k = static_cast<int64_t>(x);
+      if (static_cast<double>(k) == x && (k % 2 == 0 || k % 3 == 0)) return {x, true, k};
+    }
     const double by32 = std::round(x / 3) * 3, by48 = std::round(x / 2) * 2;
     const double point = std::abs(by32 - x) <= std::abs(by48 - x) ? by32 : by48;
     const bool near = std::abs(point - x) * static_cast<double>(whole_) / 96.0 <= nearTicks_ + 1e-9;
@@ -730,16 +772,16 @@ class Converter {
 
   // A piece whose written value would end it more than a millisecond off the file's time is
   // written as two tied values that together end it on time.
-  bool SplitForTime(Piece& p, int64_t start, double spw, Piece& rest) const {
+  bool SplitForTime(Piece& p, int64_t start, PlayedMsTable& played, Piece& rest) const {
     const double end = songClock_.MsAt(p.start + p.length);
     for (const WrittenValues::Candidate& a : values_->Candidates()) {
       if (a.length >= p.length) continue;
       const NoteTime b = p.length - a.length;
       const std::optional<NoteValue> bValue = values_->Single(b);
       if (!bValue) continue;
-      const int64_t mid = start + a.value.PlayedMs(spw);
+      const int64_t mid = start + played.Of(a.value);
       if (std::abs(static_cast<double>(mid) - songClock_.MsAt(p.start + a.length)) > kSlackMs) continue;
-      if (std::abs(static_cast<double>(mid + bValue->PlayedMs(spw)) - end) > 0.5 + 1e-9) continue;
+      if (std::abs(static_cast<double>(mid + played.Of(*bValue)) - end) > 0.5 + 1e-9) continue;
       rest = p;
       rest.start = p.start + a.length;
       rest.length = b;
@@ -760,7 +802,8 @@ class Converter {
     BuildPieces();
     std::string& out = out_.hdsText;
     out.reserve(score_.notes.size() * 24 + 1024);
-    auto line = [&out](const std::string& l) { out.append(l).append("\r\n"); };
+    TextWriter text(out);
+    auto line = [&text](std::string_view l) { text.Line(l); };  // a line of the header
     line("NAME=" + out_.title);
     line("; Imported from a MIDI file of format " + std::to_string(file_.format) + " with " +
          std::to_string(file_.tracks.size()) + " track" + (file_.tracks.size() == 1 ? "" : "s"));
@@ -776,74 +819,84 @@ class Converter {
     }
     line("[NOTES]");
     const bool flat = !score_.keys.empty() && score_.keys.front().sharps < 0;
-    std::array<std::string, 128> pitchTokens;
-    for (int p = 0; p < 128; ++p) pitchTokens[static_cast<size_t>(p)] = song::PitchToken(p, flat);
-    // A line is made in a buffer and added whole: a field is at most "Sb", a value ("T64", "999",
-    // "64..") and a pitch with its octave marks ("C#+++++"), and its '/'.
-    std::string text(voices_.size() * 24 + 2, '\0');
-    double spw = song::Convert2SecsPerWholeNote(static_cast<int16_t>(headerTempo_.pace),
-                                                static_cast<int16_t>(headerTempo_.beat));
+    struct PitchText {
+      std::array<char, 8> text{};
+      size_t size = 0;
+    };
+    std::array<PitchText, 128> pitches;
+    for (int p = 0; p < 128; ++p) {
+      const std::string token = song::PitchToken(p, flat);  // at most "C#+++++"
+      PitchText& pitch = pitches[static_cast<size_t>(p)];
+      pitch.size = std::min(token.size(), pitch.text.size());
+      std::copy_n(token.begin(), pitch.size, pitch.text.begin());
+    }
+    // A field is at most "Sb", a value ("T64", "999", "64..") and a pitch, and its '/'.
+    const size_t mostLine = voices_.size() * 24 + 2;
+    PlayedMsTable played(song::Convert2SecsPerWholeNote(static_cast<int16_t>(headerTempo_.pace),
+                                                        static_cast<int16_t>(headerTempo_.beat)));
+    // Each voice's pieces not written yet.
+    std::vector<Piece*> front(voices_.size()), end(voices_.size());
+    NextLine coming;
+    for (size_t v = 1; v < voices_.size(); ++v) {
+      front[v] = voices_[v].pieces.data();
+      end[v] = front[v] + voices_[v].pieces.size();
+      if (front[v] != end[v]) coming.Add(front[v]->start, voices_[v]);
+    }
     size_t d = 0;
-    NoteTime t = kNever;  // the moment of the next line: the earliest piece not written
-    for (size_t v = 1; v < voices_.size(); ++v)
-      if (!voices_[v].Done()) t = std::min(t, voices_[v].Front().start);
     for (;;) {
-      for (; d < directives_.size() && (t == kNever || directives_[d].at <= t); ++d) {
-        line(directives_[d].text);
+      for (; d < directives_.size() && (coming.at == kNever || directives_[d].at <= coming.at); ++d) {
+        text.Line(directives_[d].text);
         if (directives_[d].tempo)
-          spw = song::Convert2SecsPerWholeNote(static_cast<int16_t>(directives_[d].tempo->pace),
-                                               static_cast<int16_t>(directives_[d].tempo->beat));
+          played.SetTempo(song::Convert2SecsPerWholeNote(static_cast<int16_t>(directives_[d].tempo->pace),
+                                                         static_cast<int16_t>(directives_[d].tempo->beat)));
       }
-      if (t == kNever) break;
-      // The line starts where the player will start it: the mean end of its voices' notes before.
-      int64_t sum = 0;
-      int l = 0;
-      for (size_t v = 1; v < voices_.size(); ++v)
-        if (!voices_[v].Done() && voices_[v].Front().start == t && voices_[v].started) {
-          ++l;
-          sum += voices_[v].nextTime;
-        }
-      const int64_t start = l == 0 ? 0 : static_cast<int64_t>(tz::RoundHalfEven(static_cast<double>(sum) / l));
-      char* w = text.data();
-      NoteTime next = kNever;
+      if (coming.at == kNever) break;
+      const NoteTime t = coming.at;
+      const int64_t start = coming.StartMs();
+      coming = {};
+      char* w = text.Room(mostLine);
+      // Each voice's field, and a '/' after it; the line's end takes the place of the last one.
       for (size_t v = 1; v < voices_.size(); ++v) {
-        if (v > 1) *w++ = '/';
         SongVoice& voice = voices_[v];
-        if (voice.Done() || voice.Front().start != t) {
-          *w++ = 'x';
-          if (!voice.Done()) next = std::min(next, voice.Front().start);
+        if (front[v] == end[v]) {
+          *w++ = 'x', *w++ = '/';
           continue;
         }
-        Piece p = voice.Front();
-        ++voice.next;
-        int64_t ms = p.value.PlayedMs(spw);
+        Piece& p = *front[v];
+        if (p.start != t) {
+          *w++ = 'x', *w++ = '/';
+          coming.Add(p.start, voice);
+          continue;
+        }
+        int64_t ms = played.Of(p.value);
+        bool split = false;
+        Piece rest;
         if (std::abs(static_cast<double>(start + ms) - songClock_.MsAt(p.start + p.length)) > kSlackMs) {
-          Piece rest;
-          if (SplitForTime(p, start, spw, rest)) {
-            // The rest is the voice's next piece: it takes the written piece's place.
-            voice.pieces[--voice.next] = rest;
-            ms = p.value.PlayedMs(spw);
-          } else {
-            ++out_.roundingMisses;
-          }
+          split = SplitForTime(p, start, played, rest);
+          if (split) ms = played.Of(p.value);
+          else ++out_.roundingMisses;
         }
         if (p.pitch >= 0 && p.noteFirst && !p.noteLast) *w++ = 'S', *w++ = 'b';
         else if (p.pitch >= 0 && !p.noteFirst && p.noteLast) *w++ = 'S', *w++ = 'e';
         w = p.value.WriteTo(w);
         if (p.pitch >= 0) {
-          const std::string& pitch = pitchTokens[static_cast<size_t>(p.pitch)];
-          w = std::copy(pitch.begin(), pitch.end(), w);
+          const PitchText& pitch = pitches[static_cast<size_t>(p.pitch)];
+          std::copy(pitch.text.begin(), pitch.text.end(), w);  // all 8: the rest is written over
+          w += pitch.size;
         } else {
           *w++ = 'R';
         }
+        *w++ = '/';
         voice.nextTime = start + ms;
         voice.started = true;
-        if (!voice.Done()) next = std::min(next, voice.Front().start);
+        // The rest of a split piece is the voice's next piece: it takes the written piece's place.
+        if (split) p = rest;
+        else ++front[v];
+        if (front[v] != end[v]) coming.Add(front[v]->start, voice);
       }
-      *w++ = '\r';
+      w[-1] = '\r';
       *w++ = '\n';
-      out.append(text.data(), w);
-      t = next;
+      text.Done(w);
     }
     if (score_.notes.empty()) out_.messages.push_back("the file holds no notes");
     if (tooShort_ > 0)

@@ -15,10 +15,10 @@ constexpr int64_t kLargestNoteValue = 999;  // 1/999 of a whole note is far belo
 
 char* NoteValue::WriteTo(char* out) const {
   if (triplet) *out++ = 'T';
-  char digits[5];
-  int n = 0;
-  for (unsigned v = value; n == 0 || v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
-  while (n > 0) *out++ = digits[--n];
+  const unsigned v = value % 1000;  // 1 to 999
+  if (v >= 100) *out++ = static_cast<char>('0' + v / 100);
+  if (v >= 10) *out++ = static_cast<char>('0' + v / 10 % 10);
+  *out++ = static_cast<char>('0' + v % 10);
   for (int i = 0; i < dots; ++i) *out++ = '.';
   return out;
 }
@@ -60,8 +60,12 @@ std::optional<NoteValue> WrittenValues::Single(NoteTime length) const {
 }
 
 const TiedValues& WrittenValues::Tied(NoteTime length) {
+  // A song has few lengths: most are found in the small table before the map.
+  Recent& recent = recent_[static_cast<size_t>((static_cast<uint64_t>(length) * 0x9E3779B97F4A7C15u) >> 58)];
+  if (recent.tied && recent.length == length) return *recent.tied;
   auto it = tied_.find(length);
   if (it == tied_.end()) it = tied_.emplace(length, Work(length)).first;
+  recent = {length, &it->second};  // the map's elements stay where they are
   return it->second;
 }
 

@@ -25,6 +25,31 @@ struct NoteValue {
   friend bool operator==(const NoteValue&, const NoteValue&) = default;
 };
 
+// The milliseconds of the values at the tempo in force: a song writes few values, each is
+// worked out once a tempo.
+class PlayedMsTable {
+ public:
+  explicit PlayedMsTable(double secsPerWholeNote) { SetTempo(secsPerWholeNote); }
+  void SetTempo(double secsPerWholeNote) {
+    secsPerWholeNote_ = secsPerWholeNote;
+    slots_.fill({});
+  }
+  int64_t Of(NoteValue v) {
+    const uint32_t key = 1u << 31 | uint32_t{v.value} << 3 | uint32_t{v.dots} << 1 | uint32_t{v.triplet};
+    Slot& slot = slots_[(key * 2654435761u) >> 26];
+    if (slot.key != key) slot = {key, v.PlayedMs(secsPerWholeNote_)};
+    return slot.ms;
+  }
+
+ private:
+  struct Slot {
+    uint32_t key = 0;
+    int64_t ms = 0;
+  };
+  double secsPerWholeNote_ = 0;
+  std::array<Slot, 64> slots_{};
+};
+
 // The values of one length in playing order; each but the last with its own length.
 struct TiedValues {
   static constexpr size_t kMost = 8;
@@ -55,9 +80,14 @@ class WrittenValues {
  private:
   TiedValues Work(NoteTime length) const;
 
+  struct Recent {
+    NoteTime length = 0;
+    const TiedValues* tied = nullptr;
+  };
   NoteUnits units_;
   std::array<Candidate, kCandidates> candidates_{};
   std::unordered_map<NoteTime, TiedValues> tied_;
+  std::array<Recent, 64> recent_{};
 };
 
 }  // namespace smf
