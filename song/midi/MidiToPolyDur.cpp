@@ -435,6 +435,25 @@ class Converter {
     return out;
   }
 
+  // Drums of several drum voices sound on to the next strike of their voice (or of the same
+  // drum): their own short ends leave rests of many odd lengths that whole milliseconds do not
+  // hold exactly, and the lines of every voice would start off time by them. On channel 10 a
+  // drum's length is seldom heard.
+  static void HoldToNextStrike(std::vector<std::vector<Segment>>& lanes) {
+    if (lanes.size() < 2) return;
+    std::map<int, std::vector<NoteTime>> strikes;  // each drum's starts, in order
+    for (const auto& lane : lanes)
+      for (const auto& seg : lane) strikes[seg.pitch].push_back(seg.start);
+    for (auto& [pitch, starts] : strikes) std::sort(starts.begin(), starts.end());
+    for (auto& lane : lanes)
+      for (size_t i = 0; i + 1 < lane.size(); ++i) {
+        const std::vector<NoteTime>& same = strikes[lane[i].pitch];
+        const auto next = std::upper_bound(same.begin(), same.end(), lane[i].start);
+        const NoteTime until = next == same.end() ? lane[i + 1].start : std::min(lane[i + 1].start, *next);
+        if (lane[i].end < until) lane[i].end = until;
+      }
+  }
+
   void ReportDrums(const DrumLanes& drums) {
     if (drums.twice > 0)
       out_.messages.push_back(std::to_string(drums.twice) + " percussion note" +
@@ -513,6 +532,7 @@ class Converter {
         --keptTunes;
       }
       if (drumLanes < drums.lanes.size()) drums = PercussionLanes(std::move(percussion), drumLanes);
+      HoldToNextStrike(drums.lanes);
       ReportDrums(drums);
     }
     // Voices 1 to 9 and 11 to 16 for the tunes; voice 10 plays on the percussion channel.

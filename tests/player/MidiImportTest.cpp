@@ -208,7 +208,8 @@ std::vector<Case> Cases() {
        {{0, 72, 0, 1000}, {9, 36, 0, 500}, {9, 38, 500, 1000}},
        10});
   // Kick and hi-hat on every beat, a crash with the first: three lanes, all on channel 10, the
-  // louder drums first, the hi-hat back on its own voice when it sounds alone.
+  // louder drums first, the hi-hat back on its own voice when it sounds alone, each drum sounding
+  // on to the next strike of its voice.
   c.push_back({"drums struck together keep a voice each, all on channel 10",
                File(0, Q,
                     {Track()
@@ -227,10 +228,10 @@ std::vector<Case> Cases() {
                          .Off(0, 9, 42)
                          .Off(Q / 2, 0, 72)
                          .End()}),
-               {"[Tempo=1/4=120]", "2C+/x/x/x/x/x/x/x/x/8C--/8C#-/8F#--", "x/x/x/x/x/x/x/x/x/8R/4.R/8F#--",
+               {"[Tempo=1/4=120]", "2C+/x/x/x/x/x/x/x/x/4C--/8C#-/8F#--", "x/x/x/x/x/x/x/x/x/x/4.R/8F#--",
                 "x/x/x/x/x/x/x/x/x/8C--/x/8F#--", "x/x/x/x/x/x/x/x/x/8R/x/8R"},
                {{0, 72, 0, 1000},
-                {9, 36, 0, 250},
+                {9, 36, 0, 500},  // to the kick's next strike
                 {9, 42, 0, 250},
                 {9, 49, 0, 250},
                 {9, 42, 250, 500},
@@ -238,7 +239,7 @@ std::vector<Case> Cases() {
                 {9, 42, 500, 750}},
                12});
   // A long crash and a short kick struck together; the hi-hat after the kick ends goes to the
-  // kick's silent voice and leaves the crash ringing.
+  // kick's silent voice (the kick then sounds on to it) and leaves the crash ringing.
   c.push_back({"a drum struck alone goes to a silent drum voice",
                File(0, Q,
                     {Track()
@@ -250,7 +251,7 @@ std::vector<Case> Cases() {
                          .Off(Q / 2, 9, 49)
                          .End()}),
                {},
-               {{9, 36, 0, 125}, {9, 49, 0, 1000}, {9, 42, 500, 750}},
+               {{9, 36, 0, 500}, {9, 49, 0, 1000}, {9, 42, 500, 750}},
                11});
   c.push_back({"an SMPTE division: 25 frames of 40 ticks, a second is 1000 ticks",
                File(0, 0xE728, {Track().On(0, 0, 60).Off(500, 0, 60).On(0, 0, 62).Off(250, 0, 62).End()}),
@@ -355,6 +356,33 @@ TEST(MidiImport, TheGeneralMidiResetIsNotReportedAsLeftOut) {
 
 // A key struck again a tick after it was struck leaves a first note too short for any note
 // value: the song plays the second, and the box counts the first.
+// Kick and hi-hat struck together on every eighth, each 37 ticks long (480 a quarter), under a
+// tune of quarters: the drums sound on to their next strike, so no rest of an odd length stands
+// between them, and every note of every voice starts within 1 ms of the file's time.
+TEST(MidiImport, DrumsOfSeveralVoicesSoundOnToTheirNextStrike) {
+  Track t;
+  for (int i = 0; i < 16; ++i) {
+    if (i % 2 == 0) t.On(0, 0, 60 + i / 2);
+    t.On(0, 9, 36).On(0, 9, 42).Off(37, 9, 36).Off(0, 9, 42);
+    if (i % 2 == 1) t.Off(203, 0, 60 + i / 2);
+    else t.Ev(203, {0xFF, 0x01, 1, 'x'});  // a text event, only to move on
+  }
+  const Imported got = ImportAndPlay(File(0, 480, {t.End()}));
+  ASSERT_EQ(got.notes.size(), 8u + 32u);
+  EXPECT_EQ(got.voices, 11);
+  for (const PlayedNote& n : got.notes) {
+    SCOPED_TRACE(std::to_string(n.channel) + " " + std::to_string(n.pitch) + " at " + std::to_string(n.on));
+    if (n.channel == 9) {
+      const double step = 240 * 500.0 / 480;  // an eighth: 250 ms
+      EXPECT_NEAR(std::fmod(n.on + 1, step), 1, 1.0);
+      EXPECT_NEAR(n.off - n.on, n.on + step > 16 * step - 1 ? 37 * 500.0 / 480 : step, 1.0);
+    } else {
+      EXPECT_NEAR(std::fmod(n.on + 1, 500.0), 1, 1.0);
+      EXPECT_NEAR(n.off - n.on, 500, 1.0);
+    }
+  }
+}
+
 TEST(MidiImport, ANoteTooShortToWriteIsCounted) {
   const Imported got =
       ImportAndPlay(File(0, 480, {Track().On(0, 0, 60).On(1, 0, 60).Off(479, 0, 60).Off(0, 0, 60).End()}));
