@@ -50,23 +50,22 @@ class Collector {
   }
 
  private:
-  // Room for as many notes as the tracks strike: the notes are the most of what a file holds.
+  // Room for a note per two events (its start and its end): the notes are the most of what a
+  // file holds. Reserved room that no note takes is never touched.
   void ReserveNotes(size_t from, size_t to) {
-    size_t strikes = 0;
-    for (size_t t = from; t < to; ++t)
-      for (const SmfEvent& e : file_.tracks[t].events)
-        strikes += e.kind == EventKind::Channel && (e.status & 0xF0) == 0x90 && e.data2 > 0;
-    score_.notes.reserve(strikes);
+    size_t events = 0;
+    for (size_t t = from; t < to; ++t) events += file_.tracks[t].events.size();
+    score_.notes.reserve(events / 2 + 1);
   }
 
   // The group of the track being read's channel, made when the channel first sends something.
   size_t Group(size_t track, int channel) {
-    size_t& group = trackGroups_[static_cast<size_t>(channel)];
-    if (group == kNoGroup) {
-      group = score_.groups.size();
-      score_.groups.push_back({track, channel, {}});
-    }
-    return group;
+    const size_t group = trackGroups_[static_cast<size_t>(channel)];
+    return group != kNoGroup ? group : NewGroup(track, channel);
+  }
+  size_t NewGroup(size_t track, int channel) {
+    score_.groups.push_back({track, channel, {}});
+    return trackGroups_[static_cast<size_t>(channel)] = score_.groups.size() - 1;
   }
 
   void Track(size_t t) {

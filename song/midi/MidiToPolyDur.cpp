@@ -168,6 +168,7 @@ class Converter {
     const Division division = ReadDivision(file_.division);
     ticksPerQuarter_ = division.ticksPerQuarter;
     whole_ = 4 * static_cast<uint64_t>(ticksPerQuarter_);
+    wholeTicks_ = static_cast<int64_t>(whole_);
     units_ = NoteUnits(whole_);
     values_.emplace(units_);
     songClock_ = SongClock(units_);
@@ -203,7 +204,8 @@ class Converter {
   // The nearest point of the 32nd and 16th-triplet grid to a tick from the origin on.
   GridPoint NearestGridPoint(uint64_t tick) const {
     const uint64_t from = tick - origin_;
-    const double x = static_cast<double>(from) * 96.0 / static_cast<double>(whole_);
+    // Ticks and ticks per whole note are far below 2^63: as signed numbers they convert in one step.
+    const double x = static_cast<double>(static_cast<int64_t>(from)) * 96.0 / static_cast<double>(wholeTicks_);
     // Most ticks of a notation program's file are grid points: a whole number of 96ths that is
     // even or a multiple of 3 is the point the rounding below finds, found without rounding.
     if (from < (uint64_t{1} << 46)) {
@@ -285,13 +287,17 @@ class Converter {
   }
 
   NoteTime At(uint64_t tick) const {
-    if (grid_ && tick >= origin_) return OriginAt() + Snapper{*grid_, whole_, units_}.Snap(tick - origin_);
     if (snapNear_ && tick >= origin_) {
       if (const GridPoint p = NearestGridPoint(tick); p.near) {
         const NoteTime at = units_.Of(p.whole96, 96);
         return origin_ == 0 ? at : OriginAt() + at;
       }
+      return units_.AtTick(tick);
     }
+    return AtOffTheNearGrid(tick);
+  }
+  NoteTime AtOffTheNearGrid(uint64_t tick) const {
+    if (grid_ && tick >= origin_) return OriginAt() + Snapper{*grid_, whole_, units_}.Snap(tick - origin_);
     return units_.AtTick(tick);
   }
 
@@ -794,8 +800,8 @@ class Converter {
   // written as two tied values that together end it on time.
   bool SplitForTime(Piece& p, int64_t start, PlayedMsTable& played, Piece& rest) const {
     const double end = songClock_.MsAt(p.start + p.length);
-    for (const WrittenValues::Candidate& a : values_->Candidates()) {
-      if (a.length >= p.length) continue;
+    for (const WrittenValues::Candidate* c = values_->Shorter(p.length); c != values_->CandidatesEnd(); ++c) {
+      const WrittenValues::Candidate& a = *c;
       const NoteTime b = p.length - a.length;
       const std::optional<NoteValue> bValue = values_->Single(b);
       if (!bValue) continue;
@@ -939,6 +945,7 @@ class Converter {
   MidiConversion out_;
   int ticksPerQuarter_ = 96;
   uint64_t whole_ = 384;
+  int64_t wholeTicks_ = 384;  // whole_, signed
   NoteUnits units_;
   std::optional<WrittenValues> values_;
   Score score_;

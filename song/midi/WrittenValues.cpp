@@ -51,12 +51,16 @@ WrittenValues::WrittenValues(NoteUnits units) : units_(units) {
 }
 
 std::optional<NoteValue> WrittenValues::Single(NoteTime length) const {
-  for (const Candidate& c : candidates_)
-    if (c.length == length) return c.value;
+  if (const Candidate* c = Shorter(length + 1); c != CandidatesEnd() && c->length == length) return c->value;
   // 1/n of a whole note for any n up to 999: "20", "5".
   if (length > 0 && units_.perWhole % length == 0 && units_.perWhole / length <= kLargestNoteValue)
     return NoteValue{static_cast<uint16_t>(units_.perWhole / length), 0, false};
   return std::nullopt;
+}
+
+const WrittenValues::Candidate* WrittenValues::Shorter(NoteTime length) const {
+  return std::partition_point(candidates_.data(), CandidatesEnd(),
+                              [length](const Candidate& c) { return c.length >= length; });
 }
 
 const TiedValues& WrittenValues::Tied(NoteTime length) {

@@ -72,6 +72,9 @@ class WrittenValues {
 
   // Longest first.
   const std::array<Candidate, kCandidates>& Candidates() const { return candidates_; }
+  // The first (longest) candidate shorter than `length`, or CandidatesEnd().
+  const Candidate* Shorter(NoteTime length) const;
+  const Candidate* CandidatesEnd() const { return candidates_.data() + kCandidates; }
   // The one value that is `length` long, if there is one.
   std::optional<NoteValue> Single(NoteTime length) const;
   // The values that write `length`; a length is worked out once.
