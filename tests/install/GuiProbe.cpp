@@ -98,6 +98,12 @@ class Probe : public QObject {
     quietTicks_ = 0;
     switch (step_++) {
       case 0:
+        // A song named on the command line opens once the synthesizer chosen in the device
+        // dialog has started: play only when it is there.
+        if (PlayMode() && SongLines(main) == 0) {
+          --step_;
+          break;
+        }
         Report("title: " + main->windowTitle());
         if (auto* list = main->findChild<QListView*>("List1"))
           Report("song lines: " + QString::number(list->model()->rowCount()));
@@ -129,6 +135,11 @@ class Probe : public QObject {
         break;
       default: break;  // closing: the dialogs it may still show are answered above
     }
+  }
+
+  static int SongLines(QMainWindow* main) {
+    auto* list = main->findChild<QListView*>("List1");
+    return list ? list->model()->rowCount() : 0;
   }
 
   // Closes the dialog in front, as Escape or the close box would; true when there was one.

@@ -48,7 +48,8 @@ check "nothing from the build folder is installed" \
 check "desktop-file-validate accepts the entry" quiet desktop-file-validate "$desktop"
 check "the entry starts the installed program with the file it opens" \
   grep -qx 'Exec=tarrovane_zudeva %f' "$desktop"
-check "the entry names the song type" grep -qx "MimeType=$song_mime;" "$desktop"
+check "the entry names the song type, MIDI files and ABC tunes" \
+  grep -qx "MimeType=$song_mime;audio/midi;audio/x-midi;text/vnd.abc;" "$desktop"
 check "the entry's icon is the installed one" grep -qx "Icon=$app_id" "$desktop"
 
 # Built into a database the way the system does it, the type must claim *.hds as text.
