@@ -737,6 +737,23 @@ class Converter {
     std::vector<NoteTime> marks;
     for (const auto& d : directives_)
       if (!d.tempo && d.at > 0 && d.at < end_) marks.push_back(d.at);
+    if (marks.empty()) {
+      // No mark needs a piece of its own: each voice's notes and the rests between them are cut
+      // as they come, without a copy of the voice with its rests.
+      voices_.assign(static_cast<size_t>(voiceCount_) + 1, {});
+      for (const auto& [v, lane] : lanes_) {
+        voices_[static_cast<size_t>(v)].pieces.reserve(lane.size() * 4 + 1);
+        VoiceCutter cutter{static_cast<size_t>(v), cuts, cuts.begin()};
+        NoteTime at = 0;
+        for (const auto& s : lane) {
+          if (s.start > at) Cut(cutter, {at, s.start, -1});
+          Cut(cutter, s);
+          at = s.end;
+        }
+        if (at < end_) Cut(cutter, {at, end_, -1});
+      }
+      return;
+    }
     std::vector<std::vector<Segment>> filled(static_cast<size_t>(voiceCount_) + 1);
     for (auto& [v, lane] : lanes_) filled[static_cast<size_t>(v)] = Filled(lane);
     for (const NoteTime m : marks) {
@@ -759,37 +776,47 @@ class Converter {
     voices_.assign(static_cast<size_t>(voiceCount_) + 1, {});
     for (size_t v = 1; v < filled.size(); ++v) {
       voices_[v].pieces.reserve(filled[v].size() * 2);
-      bool startPending = false;  // a note whose first piece could not be written
-      // The first cut after a segment's start, found by walking on: a voice's segments come in order.
-      auto next = cuts.begin();
-      for (const auto& s : filled[v]) {
-        if (next != cuts.begin() && *(next - 1) > s.start) next = cuts.begin();
-        while (next != cuts.end() && *next <= s.start) ++next;
-        const bool tiedIn = !tieAt_.empty() && tieAt_.count({v, s.start}) > 0;
-        const bool tiedOut = !tieAt_.empty() && tieAt_.count({v, s.end}) > 0;
-        if (!tiedIn) startPending = false;
-        // Cut at every tempo change and bar line inside the segment; a note's pieces are tied.
-        auto cut = next;
-        NoteTime from = s.start;
-        for (bool lastPart = false; !lastPart;) {
-          lastPart = cut == cuts.end() || *cut >= s.end;
-          const NoteTime to = lastPart ? s.end : *cut++;
-          const bool first = (from == s.start && !tiedIn) || startPending;
-          const bool last = lastPart && !tiedOut;
-          SongVoice& voice = voices_[v];
-          const bool added = AddPieces(voice, {from, to, s.pitch}, first, last);
-          from = to;
-          if (added) {
-            startPending = false;
-          } else {
-            // A piece too short to write: the note begins with its next piece, or ends with the
-            // one before.
-            startPending = first && !last;
-            if (first && last && s.pitch >= 0) ++tooShort_;  // no piece of the note was written
-            if (last && !first && !voice.pieces.empty() && voice.pieces.back().pitch == s.pitch)
-              voice.pieces.back().noteLast = true;
-          }
-        }
+      VoiceCutter cutter{v, cuts, cuts.begin()};
+      for (const auto& s : filled[v]) Cut(cutter, s);
+    }
+  }
+
+  // Where one voice's segments are being cut: they come in order.
+  struct VoiceCutter {
+    size_t voice;
+    const std::vector<NoteTime>& cuts;
+    std::vector<NoteTime>::const_iterator next;  // the first cut after the segment's start
+    bool startPending = false;                   // a note whose first piece could not be written
+  };
+
+  // Cuts a segment at every tempo change and bar line inside it; a note's pieces are tied.
+  void Cut(VoiceCutter& c, const Segment& s) {
+    const size_t v = c.voice;
+    const std::vector<NoteTime>& cuts = c.cuts;
+    if (c.next != cuts.begin() && *(c.next - 1) > s.start) c.next = cuts.begin();
+    while (c.next != cuts.end() && *c.next <= s.start) ++c.next;
+    const bool tiedIn = !tieAt_.empty() && tieAt_.count({v, s.start}) > 0;
+    const bool tiedOut = !tieAt_.empty() && tieAt_.count({v, s.end}) > 0;
+    if (!tiedIn) c.startPending = false;
+    auto cut = c.next;
+    NoteTime from = s.start;
+    for (bool lastPart = false; !lastPart;) {
+      lastPart = cut == cuts.end() || *cut >= s.end;
+      const NoteTime to = lastPart ? s.end : *cut++;
+      const bool first = (from == s.start && !tiedIn) || c.startPending;
+      const bool last = lastPart && !tiedOut;
+      SongVoice& voice = voices_[v];
+      const bool added = AddPieces(voice, {from, to, s.pitch}, first, last);
+      from = to;
+      if (added) {
+        c.startPending = false;
+      } else {
+        // A piece too short to write: the note begins with its next piece, or ends with the
+        // one before.
+        c.startPending = first && !last;
+        if (first && last && s.pitch >= 0) ++tooShort_;  // no piece of the note was written
+        if (last && !first && !voice.pieces.empty() && voice.pieces.back().pitch == s.pitch)
+          voice.pieces.back().noteLast = true;
       }
     }
   }
