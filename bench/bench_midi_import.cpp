@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 #include "BenchTools.h"
 #include "common/ScriptedHost.h"
 #include "song/SongReader.h"
@@ -69,7 +71,8 @@ int NotesOf(Track& t, int channel, int low, int voices, int count, std::mt19937&
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 40000;
-  const fs::path dir = fs::temp_directory_path() / "tz_bench_midi_import";
+  // A folder of this run's own: two runs at once must not remove each other's files.
+  const fs::path dir = fs::temp_directory_path() / ("tz_bench_midi_import-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::mt19937 rng(23);
@@ -96,16 +99,19 @@ int main(int argc, char** argv) {
   });
   std::printf("import alone, in this process (read, convert, read the song): %8.1f ms (%zu song lines)\n", importOnly,
               lines);
+  // Whole processes of a few ms: the best of many runs, as one run is easily disturbed.
+  constexpr int kProcessRuns = 15;
   const std::string player = (fs::path(argv[0]).parent_path() / "tarrovane_play").string();
   const std::string settings = (dir / "none.ini").string();
   int rc = 0;
-  const double ours = bench::Best(3, [&] {
+  const double ours = bench::Best(kProcessRuns, [&] {
     rc = bench::RunQuiet({player, mid.string(), "--mid", (dir / "again.mid").string(), "--settings", settings});
   });
   std::printf("tarrovane_play FILE.mid --mid OUT.mid (whole process):        %8.1f ms (exit %d)\n", ours, rc);
-  const double theirs = bench::Best(3, [&] { rc = bench::RunQuiet({"midicsv", mid.string()}); });
+  const double theirs = bench::Best(kProcessRuns, [&] { rc = bench::RunQuiet({"midicsv", mid.string()}); });
   std::printf("midicsv FILE.mid (whole process, output thrown away):        %8.1f ms (exit %d)\n", theirs, rc);
   std::printf("ratio ours / midicsv: %.2f\n", theirs > 0 ? ours / theirs : 0.0);
-  if (!std::getenv("TZ_BENCH_KEEP")) fs::remove_all(dir);
+  if (std::getenv("TZ_BENCH_KEEP")) std::printf("the files are kept in %s\n", dir.string().c_str());
+  else fs::remove_all(dir);
   return 0;
 }

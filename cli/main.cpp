@@ -5,10 +5,12 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/HeapSetup.h"
 #include "cli/StopSignal.h"
 #include "midi/DefaultMidiSystem.h"
 
 int main(int argc, char** argv) {
+  cli::PrepareHeapForLongSongs();
   std::ios::sync_with_stdio(false);
   cli::StopSignal stop;
   cli::CliEnvironment env{std::cout, std::cerr, nullptr, &stop, nullptr};
