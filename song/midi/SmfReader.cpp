@@ -39,6 +39,8 @@ class TrackReader {
     track.events.reserve(std::min<size_t>((end_ - pos_) / 3, size_t{1} << 20));
     uint64_t tick = 0;
     while (pos_ < end_) {
+      QuickChannelMessages(track, tick);
+      if (pos_ >= end_) break;
       tick += Delta();
       const size_t eventAt = pos_;
       const uint8_t first = Byte("an event");
@@ -89,6 +91,50 @@ class TrackReader {
   }
 
  private:
+  // Most events of a song are channel messages: while at least seven bytes are left (a delta of
+  // four and a message of three) they are read without a bounds check per byte. Anything else (or
+  // anything wrong) is left to the checked reading, which gives the same event or names the fault.
+  void QuickChannelMessages(SmfTrack& track, uint64_t& tick) {
+    if (end_ - pos_ < 7) return;
+    const auto* const begin = reinterpret_cast<const uint8_t*>(b_.data());
+    const uint8_t* p = begin + pos_;
+    const uint8_t* const last = begin + end_ - 7;
+    uint8_t running = running_;
+    uint64_t at = tick;
+    const size_t before = track.events.size();
+    while (p <= last) {
+      uint32_t delta = 0;
+      size_t used = 0;
+      bool longDelta = false;
+      for (;;) {
+        const uint8_t c = p[used++];
+        delta = (delta << 7) | (c & 0x7F);
+        if (!(c & 0x80)) break;
+        if (used == 4) {
+          longDelta = true;
+          break;
+        }
+      }
+      uint8_t status = p[used];
+      if (longDelta || (status < 0x80 && running == 0) || status >= 0xF0) break;
+      if (status < 0x80) status = running;
+      else ++used;
+      const uint8_t hi = status & 0xF0;
+      const bool oneDataByte = hi == 0xC0 || hi == 0xD0;
+      const uint8_t d1 = p[used];
+      const uint8_t d2 = oneDataByte ? 0 : p[used + 1];
+      if (d1 >= 0x80 || d2 >= 0x80) break;
+      at += delta;
+      running = status;
+      p += used + (oneDataByte ? 1 : 2);
+      track.events.push_back({at, EventKind::Channel, status, d1, d2, 0});
+    }
+    pos_ = static_cast<size_t>(p - begin);
+    running_ = running;
+    tick = at;
+    if (track.events.size() != before) track.endTick = at;
+  }
+
   // The event with the `length` bytes at the read position as its data.
   SmfEvent WithData(SmfTrack& track, SmfEvent e, size_t length) const {
     e.dataAt = static_cast<uint32_t>(track.data.size());
