@@ -227,6 +227,7 @@ class Collector {
 }  // namespace
 
 std::string TrackName(const SmfTrack& track) {
+  if (track.nameEvents == 0) return "";
   for (const SmfEvent& e : track.events)
     if (e.kind == EventKind::Meta && e.metaType == 0x03) {
       std::string name = LineText(track.Data(e));

@@ -217,7 +217,17 @@ class Converter {
     const bool near = std::abs(point - x) * static_cast<double>(whole_) / 96.0 <= nearTicks_ + 1e-9;
     return {point, near, near ? std::llround(point) : 0};
   }
-  bool NearGrid(uint64_t tick) const { return tick >= origin_ && NearestGridPoint(tick).near; }
+  // Whether a tick from the origin on is a grid point itself (as most ticks of a notation
+  // program's file are): a whole number of 96ths that is even or a multiple of 3.
+  bool OnGridPoint(uint64_t tick) const {
+    const uint64_t from = tick - origin_;
+    if (from >= (uint64_t{1} << 46)) return false;
+    const uint64_t by96 = from * 96;
+    if (by96 % whole_ != 0) return false;
+    const uint64_t k = by96 / whole_;
+    return k % 2 == 0 || k % 3 == 0;
+  }
+  bool NearGrid(uint64_t tick) const { return tick >= origin_ && (OnGridPoint(tick) || NearestGridPoint(tick).near); }
   size_t NearCount() const {
     size_t near = 0;
     for (const auto& n : score_.notes) near += NearGrid(n.on);
@@ -288,6 +298,7 @@ class Converter {
 
   NoteTime At(uint64_t tick) const {
     if (snapNear_ && tick >= origin_) {
+      if (OnGridPoint(tick)) return units_.AtTick(tick);  // the grid point's moment is the tick's
       if (const GridPoint p = NearestGridPoint(tick); p.near) {
         const NoteTime at = units_.Of(p.whole96, 96);
         return origin_ == 0 ? at : OriginAt() + at;

@@ -57,6 +57,7 @@ class TrackReader {
         }
         if (KeepsPayload(type))
           track.events.push_back(WithData(track, {tick, EventKind::Meta, 0xFF, 0, 0, type}, length));
+        if (type == 0x03) ++track.nameEvents;
         pos_ += length;
       } else if (first == 0xF0 || first == 0xF7) {
         const size_t length = Length("a system-exclusive event");

@@ -28,9 +28,10 @@ struct SmfEvent {
 
 struct SmfTrack {
   std::vector<SmfEvent> events;
-  std::string data;      // the bytes of its events', one after another
-  uint64_t endTick = 0;  // the tick of its end-of-track event, or of its last event
-  bool ended = false;    // it had an end-of-track event
+  std::string data;         // the bytes of its events', one after another
+  uint64_t endTick = 0;     // the tick of its end-of-track event, or of its last event
+  bool ended = false;       // it had an end-of-track event
+  uint32_t nameEvents = 0;  // its track-name meta events: a track without one needs no search for it
 
   std::string_view Data(const SmfEvent& e) const { return std::string_view(data).substr(e.dataAt, e.dataLength); }
 };
