@@ -29,7 +29,8 @@ void MainWindow::ShowSongLines(song::SongLines lines) {
 }
 
 void MainWindow::FitSongToMap() {
-  auto fitted = fit_->Fit(SongHeader, state_.ChannelCount, lineListModel->Lines(), displays_.Dulcimer, *host_);
+  auto fitted = fit_->Fit(SongHeader, state_.ChannelCount, state_.PercussionVoices, lineListModel->Lines(),
+                          displays_.Dulcimer, *host_);
   if (fitted) ShowSongLines(std::move(*fitted));
   mnuFitUndo->setEnabled(fit_->CanUndo(lineListModel->Lines()));
 }

@@ -207,7 +207,8 @@ class Run {
                    tz::Icon::Exclamation, tz::kAppTitle);
       return false;
     }
-    const maps::SongShape shape{song_.Header.PolyDur, song_.ChannelCount, song_.Header.SingleBeatNote};
+    const maps::SongShape shape{song_.Header.PolyDur, song_.ChannelCount, song_.Header.SingleBeatNote,
+                                song_.PercussionVoices};
     const maps::SongFit fit = maps::FitSong(song_.Lines, shape, *places);
     std::string summary = maps::FitSummaryText(fit, maps::FromPath(maps::ToPath(mapPath).filename()));
     for (size_t at; (at = summary.find("\r\n")) != std::string::npos;) summary.erase(at, 1);

@@ -26,7 +26,8 @@ HammerPlaces PlacesOfMap(const DulcimerMap& map) {
 }
 
 std::optional<song::SongLines> FitCommand::Fit(const song::SongHeader& header, int channelCount,
-                                               const song::SongLines& current, const DulcimerMap& map, tz::Host& host) {
+                                               uint16_t percussionVoices, const song::SongLines& current,
+                                               const DulcimerMap& map, tz::Host& host) {
   if (current.empty()) {
     host.MsgBox("There is no song to fit: load a song first.", tz::Buttons::OK, tz::Icon::Information, kFitTitle);
     return std::nullopt;
@@ -37,7 +38,7 @@ std::optional<song::SongLines> FitCommand::Fit(const song::SongHeader& header, i
                 tz::Buttons::OK, tz::Icon::Exclamation, kFitTitle);
     return std::nullopt;
   }
-  const SongShape shape{header.PolyDur, channelCount, header.SingleBeatNote};
+  const SongShape shape{header.PolyDur, channelCount, header.SingleBeatNote, percussionVoices};
   const SongFit fit = FitSong(current, shape, places);
   if (fit.notes == 0) {
     host.MsgBox("The song has no notes to fit.", tz::Buttons::OK, tz::Icon::Information, kFitTitle);

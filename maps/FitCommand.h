@@ -21,8 +21,8 @@ class FitCommand {
  public:
   // Fits `current` to the map and asks whether to apply it. The lines to show and play when the
   // user said Yes; nullopt when nothing changes (no song, no map, cancelled, already fits).
-  std::optional<song::SongLines> Fit(const song::SongHeader& header, int channelCount, const song::SongLines& current,
-                                     const DulcimerMap& map, tz::Host& host);
+  std::optional<song::SongLines> Fit(const song::SongHeader& header, int channelCount, uint16_t percussionVoices,
+                                     const song::SongLines& current, const DulcimerMap& map, tz::Host& host);
   // True while `current` is the song as the last fit left it.
   bool CanUndo(const song::SongLines& current) const;
   // The song as it was loaded, when CanUndo.

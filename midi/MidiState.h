@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "song/SongTypes.h"
+
 namespace tz {
 class Clock;
 class Host;
@@ -90,9 +92,7 @@ struct State {
   // Inline: every note of a playback asks.
   int VoiceChannel(int voice) const {
     constexpr int kPercussionChannel = 9;  // General MIDI channel 10
-    if (voice == kPercussionChannel + 1) return kPercussionChannel;
-    if (voice >= 1 && voice <= 16 && (PercussionVoices >> (voice - 1) & 1u)) return kPercussionChannel;
-    return voice - 1;
+    return song::IsPercussionVoice(PercussionVoices, voice) ? kPercussionChannel : voice - 1;
   }
   // The channels the song's voices 1..ChannelCount play on, one bit each.
   uint16_t SongChannels() const;

@@ -24,4 +24,10 @@ struct SongLine {
 
 using SongLines = std::vector<SongLine>;
 
+// Whether a voice plays on the percussion channel (MIDI channel 10): voice 10 always, and the
+// voices a song's "PERCUSSION VOICES=" line names (bit v - 1 for voice v).
+constexpr bool IsPercussionVoice(uint16_t percussionVoices, int voice) {
+  return voice == 10 || (voice >= 1 && voice <= 16 && (percussionVoices >> (voice - 1) & 1u));
+}
+
 }  // namespace song

@@ -44,8 +44,11 @@ void PolyDurNotes(const std::string& text, size_t line, SongShape shape, std::st
     const std::string f = tz::TrimSpaces(fields[v]);
     if (IsSilentField(f)) continue;
     try {
+      // A drum's field is read for the duration it passes on, but its note names a drum, not a
+      // pitch: it is neither moved nor given a hammer.
       const song::NoteToken t = song::DecodeNote(f, thisDur, bridge, false);
-      if (t.NoteInt >= 0 && t.NoteInt <= 127) out.push_back({line, v, t.NoteInt, bridge});
+      const bool drum = song::IsPercussionVoice(shape.percussionVoices, static_cast<int>(v) + 1);
+      if (!drum && t.NoteInt >= 0 && t.NoteInt <= 127) out.push_back({line, v, t.NoteInt, bridge});
     } catch (const std::exception&) {
       // A token the player cannot read is no note to fit.
     }

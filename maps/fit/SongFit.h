@@ -18,8 +18,9 @@ namespace maps {
 // What kind of lines a song has.
 struct SongShape {
   bool polyDur = false;
-  int channelCount = 3;    // fields of a PolyDur note line
-  int singleBeatNote = 4;  // the duration a MonoDur chord line without one inherits at first
+  int channelCount = 3;           // fields of a PolyDur note line
+  int singleBeatNote = 4;         // the duration a MonoDur chord line without one inherits at first
+  uint16_t percussionVoices = 0;  // PolyDur voices on the drum channel besides voice 10: never moved
 };
 
 // A note the song sounds, where it stands: its line, its field (voice or chord item), its note

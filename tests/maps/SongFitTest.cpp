@@ -127,6 +127,34 @@ TEST(SongFit, TokensKeepTheirMarksDurationsAndSpelling) {
   for (size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i].note, fit.songNotes[i].note);
 }
 
+// A drum's note names a drum, not a pitch: moving it would turn a kick into another drum. Voice
+// 10 and the voices a song names as percussion keep their tokens and get no hammer; the tune
+// moves. The drum's duration still carries on to the next field.
+TEST(SongFit, DrumVoicesAreNeitherMovedNorGivenHammers) {
+  PlacesBuilder b;
+  for (int n = 62; n <= 80; ++n) b.Add(n, 2, 1, 0, n);  // C4 has no place: the song moves up
+  struct Case {
+    SongShape shape;
+    std::vector<std::string> lines, fitted;
+  };
+  const Case cases[] = {
+      {{true, 2, 4, 0b10}, {"4C/4C--", "D/F#--", "x/8C--"}, {"4D2/4C--", "E2/F#--", "x/8C--"}},
+      {{true, 10, 4, 0},
+       {"4C/x/x/x/x/x/x/x/x/8C--", "x/x/x/x/x/x/x/x/x/D", "4E/x/x/x/x/x/x/x/x/x"},
+       {"4D2/x/x/x/x/x/x/x/x/8C--", "x/x/x/x/x/x/x/x/x/D", "4F#2/x/x/x/x/x/x/x/x/x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    const song::SongLines lines = Lines(c.lines);
+    const auto fit = maps::FitSong(lines, c.shape, b.places);
+    EXPECT_EQ(fit.shift, 2);
+    EXPECT_EQ(fit.notes, 2u);  // the tune's notes only
+    const auto fitted = maps::ApplyFit(lines, c.shape, fit);
+    ASSERT_EQ(fitted.size(), c.fitted.size());
+    for (size_t i = 0; i < fitted.size(); ++i) EXPECT_EQ(fitted[i].text, c.fitted[i]);
+  }
+}
+
 TEST(SongFit, ASongThatAlreadyFitsStaysAsItIs) {
   PlacesBuilder b;
   int row = 0;

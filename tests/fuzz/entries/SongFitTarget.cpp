@@ -39,7 +39,8 @@ int FuzzSongFit(const uint8_t* data, size_t size) {
   tz::ScriptedHost host;
   AnswerFrom(host, ~uint64_t{0});
   const auto song = song::ReadSongText(text, "fuzz.hds", {}, host);
-  const maps::SongShape shape{song.Header.PolyDur, song.ChannelCount, song.Header.SingleBeatNote};
+  const maps::SongShape shape{song.Header.PolyDur, song.ChannelCount, song.Header.SingleBeatNote,
+                              song.PercussionVoices};
   const maps::SongFit fit = maps::FitSong(song.Lines, shape, places);
   FuzzCheck(fit.placedAfter >= fit.placedBefore, "the shift placed fewer notes than none");
   FuzzCheck(fit.shift >= -maps::kMaxFitShift && fit.shift <= maps::kMaxFitShift, "a shift beyond an octave");
