@@ -1,6 +1,7 @@
 #include "song/midi/SmfReader.h"
 
 #include <algorithm>
+#include <array>
 
 namespace smf {
 
@@ -102,7 +103,10 @@ class TrackReader {
     const uint8_t* const last = begin + end_ - 7;
     uint8_t running = running_;
     uint64_t at = tick;
-    const size_t before = track.events.size();
+    bool any = false;
+    // The events are appended a batch at a time: one append per batch, not per event.
+    std::array<SmfEvent, 64> batch;
+    size_t inBatch = 0;
     while (p <= last) {
       uint32_t delta = 0;
       size_t used = 0;
@@ -128,12 +132,18 @@ class TrackReader {
       at += delta;
       running = status;
       p += used + (oneDataByte ? 1 : 2);
-      track.events.push_back({at, EventKind::Channel, status, d1, d2, 0});
+      batch[inBatch++] = {at, EventKind::Channel, status, d1, d2, 0};
+      any = true;
+      if (inBatch == batch.size()) {
+        track.events.insert(track.events.end(), batch.begin(), batch.end());
+        inBatch = 0;
+      }
     }
+    track.events.insert(track.events.end(), batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(inBatch));
     pos_ = static_cast<size_t>(p - begin);
     running_ = running;
     tick = at;
-    if (track.events.size() != before) track.endTick = at;
+    if (any) track.endTick = at;
   }
 
   // The event with the `length` bytes at the read position as its data.

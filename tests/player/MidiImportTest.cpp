@@ -504,6 +504,42 @@ TEST(MidiImport, ABrokenFileNamesWhereAndLoadsNothing) {
             "The MIDI file /a/b.mid cannot be read: it is empty.\r\nNothing was loaded.");
 }
 
+// A long track in running status, with a meta event among the notes and a delta of two bytes:
+// every event at its tick, the status carried across the meta event.
+TEST(MidiImport, ALongRunningStatusTrackKeepsEveryEventAtItsTick) {
+  Track t;
+  t.On(0, 2, 60);
+  for (int i = 1; i < 150; ++i) {
+    t.Ev(Q, {60, 0});  // the note's end, as a note on of velocity 0
+    if (i == 70) t.Tempo(0, 400000);
+    t.Ev(i == 100 ? 200 : 0, {60, 100});
+  }
+  t.Ev(Q, {60, 0}).End();
+  const smf::SmfReadResult r = smf::ReadSmf(File(0, Q, {t}));
+  ASSERT_TRUE(r.file);
+  const std::vector<smf::SmfEvent>& events = r.file->tracks.at(0).events;
+  ASSERT_EQ(events.size(), 301u);
+  uint64_t tick = 0;
+  size_t notes = 0;
+  for (const smf::SmfEvent& e : events) {
+    if (e.kind == smf::EventKind::Meta) {
+      EXPECT_EQ(e.metaType, 0x51);
+      EXPECT_EQ(e.tick, 70u * Q);
+      continue;
+    }
+    SCOPED_TRACE(notes);
+    const bool on = notes % 2 == 0;
+    if (!on) tick += Q;
+    else if (notes == 200) tick += 200;
+    EXPECT_EQ(e.status, 0x92);
+    EXPECT_EQ(e.data1, 60);
+    EXPECT_EQ(e.data2, on ? 100 : 0);
+    EXPECT_EQ(e.tick, tick);
+    ++notes;
+  }
+  EXPECT_EQ(r.file->tracks.at(0).endTick, tick);
+}
+
 // A track without its end-of-track event is read to the end of its chunk, and the box says so.
 TEST(MidiImport, ATrackThatNeverEndsIsReadToItsChunksEnd) {
   const Imported got = ImportAndPlay(File(0, Q, {Track().On(0, 0, 60).Off(Q, 0, 60).On(0, 0, 62)}));
