@@ -24,7 +24,7 @@ constexpr size_t kMaxValue = 2047;
 struct Line {
   size_t start = 0;       // first byte of the line
   size_t contentEnd = 0;  // end of the text, before CR LF / LF
-  size_t end = 0;         // after the line break (== contentEnd on a last line without one)
+  size_t end = 0;         // after the line break (the end of the bytes on a last line without a LF)
 };
 
 std::vector<Line> SplitLines(const std::string& bytes) {
@@ -35,7 +35,9 @@ std::vector<Line> SplitLines(const std::string& bytes) {
     Line l;
     l.start = pos;
     if (nl == std::string::npos) {
-      l.contentEnd = l.end = bytes.size();
+      // A last line's CR is its line end cut short: read as it reads once a LF follows it.
+      l.end = bytes.size();
+      l.contentEnd = l.end > pos && bytes[l.end - 1] == '\r' ? l.end - 1 : l.end;
     } else {
       l.end = nl + 1;
       l.contentEnd = (nl > pos && bytes[nl - 1] == '\r') ? nl - 1 : nl;
@@ -113,6 +115,13 @@ std::string LineBreakOf(const std::string& bytes) {
   return "\r\n";
 }
 
+// Gives the last line its line break. A CR it ends in is a break cut short: a LF completes it,
+// so the line reads as it did.
+void EndLastLine(std::string& bytes, const std::string& nl) {
+  if (bytes.empty() || bytes.back() == '\n') return;
+  bytes += bytes.back() == '\r' ? std::string("\n") : nl;
+}
+
 bool BreaksLines(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 std::string CutValue(std::string value, bool utf8) {
@@ -163,10 +172,14 @@ bool IniDocument::Set(const std::string& Section, const std::string& Key, const 
     bytes_.replace(l.start, l.contentEnd - l.start, entry);
   } else if (f.sectionLine) {
     const Line& l = lines[f.lastFilled];
-    const bool hasBreak = l.end > l.contentEnd;
-    bytes_.insert(l.end, hasBreak ? entry + nl : nl + entry + nl);
+    if (l.end > l.start && bytes_[l.end - 1] == '\n') {
+      bytes_.insert(l.end, entry + nl);
+    } else {  // the last line, without a line break
+      EndLastLine(bytes_, nl);
+      bytes_ += entry + nl;
+    }
   } else {
-    if (!bytes_.empty() && bytes_.back() != '\n') bytes_ += nl;
+    EndLastLine(bytes_, nl);
     bytes_ += EncodeText("[" + Section + "]", enc) + nl + entry + nl;
   }
   return true;

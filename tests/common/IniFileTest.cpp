@@ -56,6 +56,26 @@ TEST_F(IniFileTest, WriteUpdatesInPlaceAndKeepsEveryOtherByte) {
   EXPECT_EQ(Bytes(), "[Midi]\r\nIN=1\r\nOUT=2\r\n");
 }
 
+// A file cut short after the CR of its last line: the CR ends that line, and a write completes
+// it with a LF, so the line reads the same before and after and the value reads back. Two CRs:
+// the first stays part of the line, before and after.
+TEST_F(IniFileTest, ALastLineEndingInACarriageReturnReadsTheSameBeforeAndAfterAWrite) {
+  Put("3\n[s\r");
+  ASSERT_TRUE(tz::WriteIniValue("s", "s", "3", file_));
+  EXPECT_EQ(Bytes(), "3\n[s\r\ns=3\n");
+  EXPECT_EQ(tz::ReadIniValue("s", "s", "", file_), "3");
+  Put("[Midi]\r\nIN=1\r");
+  EXPECT_EQ(tz::ReadIniValue("Midi", "IN", "", file_), "1");
+  ASSERT_TRUE(tz::WriteIniValue("Midi", "OUT", "2", file_));
+  EXPECT_EQ(Bytes(), "[Midi]\r\nIN=1\r\nOUT=2\r\n");
+  EXPECT_EQ(tz::ReadIniValue("Midi", "IN", "", file_), "1");
+  EXPECT_EQ(tz::ReadIniValue("Midi", "OUT", "", file_), "2");
+  Put("[s\r\r");
+  ASSERT_TRUE(tz::WriteIniValue("s", "k", "v", file_));
+  EXPECT_EQ(Bytes(), "[s\r\r\n[s]\r\nk=v\r\n");
+  EXPECT_EQ(tz::ReadIniValue("s", "k", "", file_), "v");
+}
+
 TEST_F(IniFileTest, WriteCreatesTheFileAndMissingSections) {
   ASSERT_TRUE(tz::WriteIniValue("General", "MidiVolume", "4", file_));
   ASSERT_TRUE(tz::WriteIniValue("Midi", "IN", "0", file_));
