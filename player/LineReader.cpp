@@ -1,7 +1,6 @@
 #include "player/LineReader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -46,28 +45,13 @@ NoteMark MarkOf(std::string_view slurTie) {
 
 bool IsNothing(std::string_view f) { return f.size() == 1 && (f[0] == 'x' || f[0] == 'X'); }
 
-// Calls field(from, to) for each field of `line` between the "/" that split it. A note line is
-// mostly letters and short fields: its bytes are tested eight at a time.
+// Calls field(from, to) for each field of `line` between the "/" that split it.
 template <typename Field>
 void SplitAtSlashes(std::string_view line, Field field) {
   const char* p = line.data();
   const size_t n = line.size();
-  size_t from = 0, k = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kSlashes = 0x2F2F2F2F2F2F2F2FULL;
-    for (; k + 8 <= n; k += 8) {
-      uint64_t word;
-      std::memcpy(&word, p + k, sizeof word);
-      const uint64_t x = word ^ kSlashes;  // a zero byte where the line has a "/"
-      // The top bit of each byte that is zero, with no carry between bytes; the lowest first.
-      for (uint64_t slash = ~(((x & kLow7) + kLow7) | x | kLow7); slash != 0; slash &= slash - 1) {
-        const size_t at = k + static_cast<size_t>(std::countr_zero(slash)) / 8;
-        field(from, at);
-        from = at + 1;
-      }
-    }
-  }
-  for (; k < n; ++k) {
+  size_t from = 0;
+  for (size_t k = 0; k < n; ++k) {
     if (p[k] != '/') continue;
     field(from, k);
     from = k + 1;

@@ -24,9 +24,7 @@ bool Timeline::WaitsBetween(int from, int to) const {
 
 TimelineEvent& Timeline::Append(TimelineEvent&& e) {
   if (entries_.size() - 1 >= capacity_) throw RunTimeError(kSubscriptOutOfRange);
-  TimelineEvent& added = entries_.emplace_back(std::move(e));
-  ++count_;
-  return added;
+  return entries_.emplace_back(std::move(e));
 }
 
 // The first entry of a line (in Timeline order) keeps its ending mark.
@@ -56,7 +54,6 @@ bool Timeline::Build(EventGrid&& grid, int itemCount, bool wholeSong, const Pend
   capacity_ = static_cast<size_t>(voices) * grid.RowCapacity() + voices + 1;
   std::vector<TimelineEvent> cells = std::move(grid).TakeCells();
   entries_.assign(1, TimelineEvent{});
-  count_ = 0;
 
   struct Last {
     int16_t Note = -3;
@@ -98,7 +95,6 @@ bool Timeline::Build(EventGrid&& grid, int itemCount, bool wholeSong, const Pend
 
   SortTimeline(cells);
   entries_ = std::move(cells);
-  count_ = static_cast<int>(entries_.size()) - 1;
   const int n = Count();
   for (int i = 1; i < n; ++i) {
     try {

@@ -35,7 +35,7 @@ class Timeline {
   // The same, built in the grid's own storage (the grid is left empty).
   bool Build(EventGrid&& grid, int itemCount, bool wholeSong, const PendingMarks& pending, const ErrorHandler& onError);
 
-  int Count() const { return count_; }
+  int Count() const { return static_cast<int>(entries_.size()) - 1; }
   // 1-based; outside the list is a run-time error.
   TimelineEvent& at(int index) {
     if (index < 1 || index > Count()) OutOfRange();
@@ -54,7 +54,6 @@ class Timeline {
   TimelineEvent& Append(TimelineEvent&& e);
   void OneEndingMarkPerLine();
   std::vector<TimelineEvent> entries_{1};  // index 0 unused
-  int count_ = 0;                          // entries_.size() - 1, asked for at every entry played
   size_t capacity_ = 0;
   std::array<std::array<int32_t, kEndingsPerGroup + 1>, kEndingGroups + 1> endingStart_{};
 };

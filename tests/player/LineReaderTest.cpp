@@ -128,8 +128,8 @@ TEST(LineReaderTest, WrongFieldCountIsReported) {
   EXPECT_EQ(r.grid.RowsUsed(), 0);
 }
 
-// Lines of every length up to a few dozen bytes, with a "/" at every place in and around the
-// eight-byte words the fields are found in: each voice reads its own field.
+// Lines of every length up to a few dozen bytes, with a "/" at every place: each voice reads its
+// own field.
 TEST(LineReaderTest, EveryFieldIsFoundWhereverItsSlashStands) {
   static const char* kFields[] = {"C", "4D", "16E", " 8F ", "x", "T8G#+", "SbA", "SeB--", "4..C++", "2R"};
   static const int kNotes[] = {60, 62, 64, 65, kNothing, 80, 69, 47, 84, kRest};
